@@ -1,0 +1,32 @@
+// The client file (gd6; gd5 of the previous version reads the same): every answer of every
+// page copy with its override flag, the copy counts and the three worksheets, one value a
+// line, CR LF, cp1252 on disk.
+#pragma once
+
+#include "answers/answer_store.h"
+#include "worksheets/worksheet_grid.h"
+
+#include <string>
+#include <string_view>
+
+namespace tlw {
+
+// The file's bytes. Copies the counts of pages 21, 23, 33 onto 22, 24, 34 first.
+std::string WriteClientFile(TAnswer& store, const Worksheets& worksheets);
+
+// Reads a file into a store the caller has just created. False when the file is refused
+// (33010, 33020) or a page copy block cannot be read (ErrFlag set, no report). A file that
+// ends early is read as far as it goes and reported once (33020, "ends early at line N").
+bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& worksheets);
+
+// Opens and reads a file; a file that cannot be opened reports 33020 with its path.
+bool ReadClientFileAt(const std::string& path, TAnswer& store, Worksheets& worksheets);
+
+// Writes the client atomically over `path`. False with a sentence in `error` on failure;
+// the previous file is then untouched.
+bool SaveClientFile(const std::string& path, TAnswer& store, const Worksheets& worksheets,
+                    std::string* error);
+
+inline constexpr std::string_view kClientVersionLine = " 6.13000000000000E+0000";
+
+} // namespace tlw

@@ -1,0 +1,8 @@
+file(GLOB_RECURSE files ${DIR}/*.h ${DIR}/*.cpp)
+foreach(f IN LISTS files)
+  file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]Q")
+  if(hits)
+    message(FATAL_ERROR "${f} includes a Qt header: ${hits}")
+  endif()
+endforeach()
+message(STATUS "core is free of Qt headers")
