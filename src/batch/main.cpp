@@ -1,9 +1,23 @@
 // tallowby-batch: the main jobs of the forms assistant without a window.
+#include "commands.h"
 #include "errors/report_error.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
+
+namespace tlw::batch {
+
+std::string ProgramFolder() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "./";
+    return exe.parent_path().string() + "/";
+}
+
+} // namespace tlw::batch
 
 namespace {
 
@@ -11,16 +25,36 @@ const char* const kUsage =
     "usage: tallowby-batch COMMAND ...\n"
     "\n"
     "Commands:\n"
-    "  --help                      show this text\n";
+    "  recalc IN.gd6 OUT.gd6                 read a client file, recalculate every form, write it\n"
+    "  print IN.gd6 OUT.rtf (--items LIST | --all)\n"
+    "                                        print chosen forms (job-order rows, e.g. 2,13) into one\n"
+    "                                        RTF document\n"
+    "  --help                                show this text\n"
+    "\n"
+    "Reports are printed to stderr, one line each, beginning with the code.\n"
+    "Exit status: 0 done, 1 the job failed (the reason is on stderr), 2 wrong usage.\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
     tlw::SetErrorHandler([](const tlw::ErrorReport& r) { std::fprintf(stderr, "%s\n", r.OneLine().c_str()); });
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        std::fputs(kUsage, argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
+    if (argc < 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
     }
-    std::fprintf(stderr, "tallowby-batch: unknown command '%s'\n%s", argv[1], kUsage);
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    tlw::batch::Args args(argv + 2, argv + argc);
+    try {
+        if (command == "recalc") return tlw::batch::RunRecalc(args);
+        if (command == "print") return tlw::batch::RunPrint(args);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tallowby-batch: %s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr, "tallowby-batch: unknown command '%s'\n%s", command.c_str(), kUsage);
     return 2;
 }
