@@ -1,0 +1,169 @@
+#include "output/print_job.h"
+
+#include "errors/report_error.h"
+#include "files/atomic_file.h"
+#include "output/text_render.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+namespace tlw {
+
+namespace fs = std::filesystem;
+
+PrintJob::PrintJob(TAnswer& store, MergeState& state, PrintFolders folders, PrintHooks hooks, TextMeasurer measure)
+    : store_(store), state_(state), folders_(std::move(folders)), hooks_(std::move(hooks)), measure_(std::move(measure)) {}
+
+std::vector<PrintedPage> PrintJob::PagesOfRow(const TAnswer& store, int row) {
+    std::vector<PrintedPage> pages;
+    const JobRow* r = JobRowByNumber(row);
+    if (!r) return pages;
+    switch (r->rule) {
+    case CopyRule::Copy0:
+        for (int p : r->pages) pages.push_back({p, 0});
+        break;
+    case CopyRule::EveryCopy:
+    case CopyRule::Printout:
+        for (int p : r->pages)
+            for (int c = 0; c < std::min(store.PgCt(p), kCopyCount); ++c) pages.push_back({p, c});
+        break;
+    case CopyRule::PairedEveryCopy:
+        for (int c = 0; c < std::min(store.PgCt(r->pages[0]), kCopyCount); ++c) {
+            pages.push_back({r->pages[0], c});
+            pages.push_back({r->pages[1], c});
+        }
+        break;
+    case CopyRule::AnnualRegistration:
+        pages.push_back({61, 0});
+        if (!store.Get(61, 1, 4).empty()) pages.push_back({61, 1});
+        break;
+    }
+    return pages;
+}
+
+std::string TemplatePath(const std::string& folder, int layoutPage, const char* extension) {
+    const std::string name = "PAGE" + std::to_string(layoutPage) + "." + extension;
+    const fs::path exact = fs::path(folder) / name;
+    std::error_code ec;
+    if (fs::exists(exact, ec)) return exact.string();
+    const std::string wanted = UpperAscii(name);
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (UpperAscii(entry.path().filename().string()) == wanted) return entry.path().string();
+    }
+    return exact.string();
+}
+
+namespace {
+
+// Template lines are joined with CR LF into one text.
+std::string JoinLinesCRLF(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 50);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r') {
+            out += "\r\n";
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool PrintJob::MergePage(int page, int copy, std::string& document, bool first) {
+    const int layout = LayoutPageOf(page, copy);
+    const std::string rtfPath = TemplatePath(folders_.rtfFolder, layout, "RTF");
+    const std::string datPath = TemplatePath(folders_.datFolder, layout, "DAT");
+    std::optional<std::string> templ = ReadWholeFile(rtfPath);
+    if (!templ) {
+        ReportError(21231, rtfPath);
+        return false;
+    }
+    std::optional<std::string> dat = ReadWholeFile(datPath);
+    if (!dat) {
+        ReportError(21231, datPath);
+        return false;
+    }
+    std::optional<WidthTable> widths = ReadWidthFile(*dat);
+    if (!widths) return false;  // reported 21011
+    std::string text = JoinLinesCRLF(*templ);
+    RtfMerger merger(store_, state_, measure_);
+    if (!merger.TransferAnswers(text, page, copy, *widths)) return false;
+    if (first) {
+        document = std::move(text);
+    } else {
+        AppendMergedPage(document, std::move(text));
+    }
+    return true;
+}
+
+bool PrintJob::Assemble(const std::set<int>& rows, std::string& document) {
+    pages_.clear();
+    const bool anyChecked = std::any_of(rows.begin(), rows.end(), [](int r) { return r >= 1 && r <= 51; });
+    if (!anyChecked) {
+        ReportError(23050, "no form is checked");
+        return false;
+    }
+    if (hooks_.recalculate) hooks_.recalculate();
+    std::string assembled;
+    bool first = true;
+    for (int row = 1; row <= 51; ++row) {
+        const JobRow* r = JobRowByNumber(row);
+        const bool printout = r->rule == CopyRule::Printout;
+        if (printout && hooks_.countPrintoutPages) hooks_.countPrintoutPages(r->pages[0]);
+        if (!rows.count(row)) continue;
+        for (const PrintedPage& pc : PagesOfRow(store_, row)) {
+            if (printout && hooks_.buildPrintoutCopy) hooks_.buildPrintoutCopy(pc.page, pc.copy);
+            if (!MergePage(pc.page, pc.copy, assembled, first)) return false;
+            first = false;
+            pages_.push_back(pc);
+        }
+    }
+    if (first) {
+        ReportError(23050, "the checked forms have no pages");
+        return false;
+    }
+    document = std::move(assembled);
+    return true;
+}
+
+bool WritePrintDocument(const std::string& path, const std::string& document, std::string* error) {
+    std::string out;
+    out.reserve(document.size() + document.size() / 20);
+    for (size_t i = 0; i < document.size(); ++i) {
+        const auto c = static_cast<unsigned char>(document[i]);
+        if (c == '\r' || c == '\n') {
+            out += "\r\n";
+            if (c == '\r' && i + 1 < document.size() && document[i + 1] == '\n') ++i;
+        } else if (c >= 0x80) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "\\'%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) out += "\r\n";
+    return WriteFileAtomically(path, out, error);
+}
+
+std::string ChooseSendTempName(const std::string& folder) {
+    const std::string base = AddPathDelimiter(folder) + "send_temp";
+    const std::string name = base + ".RTF";
+    std::error_code ec;
+    fs::remove(base + ".rtf", ec);
+    fs::remove(name, ec);
+    if (!fs::exists(fs::symlink_status(name, ec))) return name;
+    static std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, 998);
+    return base + std::to_string(pick(random)) + ".rtf";
+}
+
+} // namespace tlw

@@ -1,0 +1,333 @@
+#include "output/rtf_merge.h"
+
+#include "calc/numeric.h"
+#include "errors/report_error.h"
+#include "files/line_reader.h"
+#include "output/text_render.h"
+#include "util/cp1252.h"
+#include "util/decimal.h"
+
+#include <array>
+#include <cstdio>
+
+namespace tlw {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsMarkerChar(char c) {
+    switch (c) {
+    case '*': case '$': case '%': case '#': case '&': case '+': case '~': case '<':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Pages whose empty money fields print nothing rather than 0.00.
+bool BlankMoneyPage(int page) {
+    switch (page) {
+    case 8: case 9: case 12: case 13: case 14: case 62: case 75: case 76: case 77: case 78:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Renderings carry the size in force; before any "\fs" has been passed that is RTF's
+// default of 12 points, never a size of 0.
+int SizeInForce(int current) { return current > 0 ? current : 24; }
+
+// The checked and empty boxes: the Unicode ballot boxes, with the Wingdings letters as the
+// fallback character for readers that only know the symbol font.
+constexpr std::string_view kTickedBox = "\\u9746x";
+constexpr std::string_view kEmptyBox = "\\u9744o";
+
+struct FitStep {
+    int threshold;
+    double points;
+    const char* prefix;
+};
+constexpr std::array<FitStep, 9> kFitSteps = {{{28, 14, "\\fs28 "}, {26, 13, "\\fs26 "},
+                                                {24, 12, "\\fs24 "}, {22, 11, "\\fs22 "},
+                                                {20, 10, "\\fs20 "}, {18, 9, "\\fs18 "},
+                                                {16, 8, "\\fs16 "}, {14, 7, "\\fs14 "},
+                                                {12, 6, "\\fs12 "}}};
+
+// The prefix at which the text fits, "" when the width is 0, nothing when it never fits.
+std::optional<std::string> FitPrefix(std::string_view text, int size, double width, const TextMeasurer& measure) {
+    if (width == 0) return std::string();
+    constexpr double ppi = 96.0, factor = 0.72;
+    for (const FitStep& step : kFitSteps) {
+        if (size < step.threshold) continue;
+        if (ppi * width > measure(text, step.points) / factor) return std::string(step.prefix);
+    }
+    return std::nullopt;
+}
+
+// Integer token of a width line.
+bool ParseIntToken(std::string_view tok, double& out) {
+    std::optional<int> v = ParseInt32(tok);
+    if (!v) return false;
+    out = *v;
+    return true;
+}
+
+} // namespace
+
+std::optional<WidthTable> ReadWidthFile(std::string_view bytes) {
+    WidthTable table;
+    LineReader lines(bytes);
+    std::string_view line;
+    while (lines.Next(line)) {
+        std::array<double, 7> v{};
+        size_t pos = 0;
+        int count = 0;
+        bool ok = true;
+        while (count < 7) {
+            while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+            size_t end = pos;
+            while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+            if (end == pos) {
+                ok = false;
+                break;
+            }
+            std::string_view tok = line.substr(pos, end - pos);
+            const bool isInt = count == 0 || count == 1 || count == 2 || count == 6;
+            if (isInt) {
+                ok = ParseIntToken(tok, v[static_cast<size_t>(count)]);
+            } else {
+                std::optional<double> d = ParseDecimal(tok);
+                ok = d.has_value();
+                if (ok) v[static_cast<size_t>(count)] = *d;
+            }
+            if (!ok) break;
+            ++count;
+            pos = end;
+        }
+        if (!ok) {
+            ReportError(21011, "line " + std::to_string(lines.LineNumber()));
+            return std::nullopt;
+        }
+        if (table.widths.size() < 401) table.widths.push_back(static_cast<int>(v[1]) == 4 ? v[4] * v[5] : v[5]);
+    }
+    return table;
+}
+
+std::string FitFieldFont(std::string_view text, int sizeHalfPoints, double widthInches,
+                         const TextMeasurer& measure) {
+    std::optional<std::string> prefix = FitPrefix(text, sizeHalfPoints, widthInches, measure);
+    if (!prefix) return "REDUCE TEXT";
+    return *prefix + std::string(text);
+}
+
+std::string FindWingdingsFont(std::string_view text) {
+    if (text.find("Wingdings") == std::string_view::npos) return {};
+    size_t pos = text.find("fonttbl");
+    if (pos == std::string_view::npos) return {};
+    pos += 7;
+    while (pos + 4 <= text.size()) {
+        if (text[pos] == '\\' && text[pos + 1] == 'f' && IsDigit(text[pos + 2])) {
+            size_t d = pos + 2;
+            while (d < text.size() && d < pos + 5 && IsDigit(text[d])) ++d;
+            const std::string number(text.substr(pos + 2, d - pos - 2));
+            const size_t semi = text.find(';', d);
+            size_t end = semi == std::string_view::npos ? text.size() : semi + 1;
+            if (end - d > 100) end = d + 100;
+            const std::string descriptor = UpperAscii(text.substr(d, end - d));
+            if (descriptor.find("WINGDINGS") != std::string::npos) return "\\f" + number + " ";
+            pos = end;
+            continue;
+        }
+        ++pos;
+    }
+    return {};
+}
+
+int GetNumFromText(std::string_view text, size_t position) {
+    if (position + 4 >= text.size()) {
+        ReportError(21070);
+        return -1;
+    }
+    int last = -1;
+    std::string collected;
+    for (size_t i = position; i < text.size(); ++i) {
+        const char c = text[i];
+        // A control word's number also ends at a line break, which RTF allows.
+        if (c == '\\' || c == ' ' || c == '{' || c == '}' || c == '\r' || c == '\n') break;
+        collected += c;
+        std::optional<int> v = ParseInt32(collected);
+        if (v && IsDigit(collected.back())) {
+            last = *v;
+        } else {
+            ReportError(21060, collected);
+        }
+    }
+    return last;
+}
+
+std::string EscapeRtf(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size() + 8);
+    for (char32_t cp : DecodeUtf8(utf8)) {
+        if (cp == '\\' || cp == '{' || cp == '}') {
+            out += '\\';
+            out += static_cast<char>(cp);
+        } else if (cp == '\t') {
+            out += "\\tab ";
+        } else if (cp < 0x20) {
+            out += ' ';
+        } else if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (int b = Cp1252ByteOf(cp); b >= 0x80) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "\\'%02x", b);
+            out += buf;
+        } else {
+            auto unit = [&out](unsigned u) {
+                const int n = u > 32767 ? static_cast<int>(u) - 65536 : static_cast<int>(u);
+                out += "\\u" + std::to_string(n) + "?";
+            };
+            if (cp > 0xFFFF) {
+                const unsigned v = static_cast<unsigned>(cp) - 0x10000;
+                unit(0xD800 + (v >> 10));
+                unit(0xDC00 + (v & 0x3FF));
+            } else {
+                unit(static_cast<unsigned>(cp));
+            }
+        }
+    }
+    return out;
+}
+
+std::string RtfMerger::Render(int page, int copy, int field, char marker, double width) {
+    const std::string& answer = store_.Get(page, copy, field);
+    const int size = SizeInForce(state_.CurrentFontSize);
+    switch (marker) {
+    case '$':
+    case '#': {
+        const std::string cleaned = CleanNumberText(answer);
+        if (cleaned.empty() && BlankMoneyPage(page)) return {};
+        return FormatMoney(Str2Float_2(cleaned));
+    }
+    case '%':
+        if (answer.empty()) return {};
+        return FormatFixedThousands(Str2Float_P(answer) * 100, 3) + "%";
+    case '&':
+        return wingdings_ + "\\fs24 " + std::string(answer == "X" ? kTickedBox : kEmptyBox) + "\\fs" +
+               std::to_string(size) + "\\f0 ";
+    case '+':
+        return Bar2Par(EscapeRtf(answer));
+    case '~':
+        return EscapeRtf(answer);
+    default: {  // '*' and '<': text fitted to its field
+        std::string t = answer;
+        if (t.empty() && !(page >= 56 && page <= 70)) t.assign(15, ' ');
+        std::string fitted;
+        if (page >= 75 && page <= 78) {
+            fitted = EscapeRtf(t);
+        } else {
+            std::optional<std::string> prefix = FitPrefix(t, state_.CurrentFontSize, width, measure_);
+            fitted = prefix ? *prefix + EscapeRtf(t) : std::string("REDUCE TEXT");
+        }
+        return fitted + "\\fs" + std::to_string(size) + " ";
+    }
+    }
+}
+
+bool RtfMerger::TransferAnswers(std::string& text, int page, int copy, const WidthTable& widths) {
+    wingdings_ = FindWingdingsFont(text);
+    std::string in = std::move(text);
+    std::string out;
+    out.reserve(in.size() + in.size() / 4);
+    size_t i = 0;
+    // Line breaks inside a marker are dropped so that a marker broken across lines joins.
+    auto at = [&in](size_t j) -> int {
+        while (j < in.size() && (in[j] == '\r' || in[j] == '\n')) in.erase(j, 1);
+        return j < in.size() ? static_cast<unsigned char>(in[j]) : -1;
+    };
+    bool scanEnded = false;
+    while (!scanEnded && i + 4 < in.size()) {
+        if (in.compare(i, 3, "\\fs") == 0 && IsDigit(in[i + 3])) {
+            const int size = GetNumFromText(in, i + 3);
+            if (size >= 0) state_.CurrentFontSize = size;
+        }
+        if (in[i] == '/') {
+            const int c1 = at(i + 1);
+            const int d1 = c1 < 0 ? -1 : at(i + 2);
+            if (c1 < 0 || d1 < 0) {
+                scanEnded = true;
+                break;
+            }
+            int length = 0;
+            int field = 0;
+            if (IsMarkerChar(static_cast<char>(c1)) && IsDigit(static_cast<char>(d1))) {
+                const int c3 = at(i + 3);
+                if (c3 < 0) {
+                    scanEnded = true;
+                    break;
+                }
+                if (c3 == '/') {
+                    length = 4;
+                    field = d1 - '0';
+                } else if (IsDigit(static_cast<char>(c3))) {
+                    const int c4 = at(i + 4);
+                    if (c4 < 0) {
+                        scanEnded = true;
+                        break;
+                    }
+                    if (c4 == '/') {
+                        length = 5;
+                        field = (d1 - '0') * 10 + (c3 - '0');
+                    } else if (IsDigit(static_cast<char>(c4)) && at(i + 5) == '/') {
+                        length = 6;
+                        field = (d1 - '0') * 100 + (c3 - '0') * 10 + (c4 - '0');
+                    }
+                }
+            }
+            if (length > 0) {
+                if (!TAnswer::IsField(page, field)) {
+                    ReportError(21101, in.substr(i, static_cast<size_t>(length)) + " on page " + std::to_string(page));
+                    text = std::move(in);
+                    return false;
+                }
+                // The scan resumes after the rendering: text a user typed is printed as
+                // typed and never read as a marker or a font size.
+                out += Render(page, copy, field, static_cast<char>(c1), widths.At(field));
+                i += static_cast<size_t>(length);
+                continue;
+            }
+        }
+        out += in[i];
+        ++i;
+    }
+    out.append(in, i, std::string::npos);
+    text = std::move(out);
+    return true;
+}
+
+void AppendMergedPage(std::string& document, std::string page) {
+    const size_t mark = page.find("\\'b7");
+    if (mark != std::string::npos) page.erase(0, mark + 4);
+    page.insert(0, "\\page ");
+    auto trim = [](std::string& s, bool apostrophe) {
+        while (!s.empty()) {
+            const char c = s.back();
+            if (c == '}') {
+                s.pop_back();
+                break;
+            }
+            if (c == '\n' || c == '\r' || c == ' ' || (apostrophe && c == '\'')) {
+                s.pop_back();
+                continue;
+            }
+            break;
+        }
+    };
+    trim(page, false);
+    trim(document, true);
+    document += page;
+    document += '}';
+}
+
+} // namespace tlw
