@@ -1,0 +1,370 @@
+// The main window's creation, layout, menus, toolbars, first show, keys and close.
+#include "app/main_window.h"
+
+#include "display/page_transfer.h"
+#include "errors/report_error.h"
+#include "files/client_file.h"
+#include "output/text_render.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace tlw::gui {
+
+namespace {
+
+const char* const kStyleSheet = R"(
+QLineEdit[styleLookup="EDITREADONLY"] { background: #fff8dc; }
+QLineEdit[styleLookup="EDITOVERRIDDEN"] { background: #f0ffff; color: #ff0000; }
+QLineEdit[styleLookup="EDITOVERRIDEABLE"] { background: #fdfdf6; }
+QPlainTextEdit[styleLookup="MEMOOVERRIDEABLE"] { background: #fdfdf6; }
+QPlainTextEdit[styleLookup="MEMOOVERRIDDEN"] { background: #f0ffff; color: #ff0000; }
+QCheckBox[styleLookup="CHECKBOXOVERRIDDEN"] { color: #ff0000; }
+#pnlMainForm { background: white; }
+#pnlToolBar, #pnlCaptionButtonBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7f9fb, stop:1 #dde4ec); }
+#pnlToolBar QToolButton { border: 1px solid transparent; border-radius: 4px; padding: 2px; }
+#pnlToolBar QToolButton:hover { border-color: #2a9d8f; background: #d8f3ef; }
+#pnlCaptionButtonBar QToolButton { border: none; padding: 0 4px; font-size: 11px; }
+#pnlCaptionButtonBar QToolButton:hover { color: #1f7a6f; text-decoration: underline; }
+)";
+
+} // namespace
+
+TfrmMain::TfrmMain(MainWindowOptions options) : options_(std::move(options)) {
+    setObjectName("frmMain");
+    setWindowTitle("Tallowby");
+    if (options_.prompts) {
+        prompts_ = options_.prompts;
+    } else {
+        ownPrompts_ = std::make_unique<QtUserPrompts>();
+        prompts_ = ownPrompts_.get();
+    }
+    if (!options_.screenSize) options_.screenSize = PrimaryScreenSize;
+    InstallErrorHandler();
+    qApp->setStyleSheet(kStyleSheet);
+    FormCreate();
+    qApp->installEventFilter(this);
+}
+
+TfrmMain::~TfrmMain() {
+    qApp->removeEventFilter(this);
+    SetErrorHandler(std::move(previousHandler_));
+}
+
+void TfrmMain::InstallErrorHandler() {
+    previousHandler_ = SetErrorHandler([this](const ErrorReport& r) { prompts_->ShowError(this, r); });
+}
+
+QString TfrmMain::ConfigFolder() const { return QString::fromStdString(folders.configFolder); }
+QString TfrmMain::IniPath() const { return ConfigFolder() + "/tlw6.ini"; }
+QString TfrmMain::FileNamePart(const QString& path) const { return QFileInfo(path).fileName(); }
+
+QAction* TfrmMain::Action(const QString& name) const {
+    auto it = actions.find(name);
+    return it == actions.end() ? nullptr : it->second;
+}
+QToolButton* TfrmMain::Button(const QString& name) const {
+    auto it = buttons.find(name);
+    return it == buttons.end() ? nullptr : it->second;
+}
+
+void TfrmMain::ResetWorksheets() {
+    Sheets = Worksheets{};
+    Sheets.ASchedList.SetRowCount(1);
+    Sheets.ESchedList.SetRowCount(1);
+    Sheets.TSchedList.SetRowCount(1);
+}
+
+void TfrmMain::FormCreate() {
+    LabelFontReduction = 0.0;
+    Answers = std::make_unique<TAnswer>();
+
+    // Layout: the two toolbars on top, the tree on the left, the page in a scroll box.
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    BuildToolbars();
+    column->addWidget(pnlToolBar);
+    column->addWidget(pnlCaptionButtonBar);
+    auto* splitter = new QSplitter(Qt::Horizontal, central);
+    splitter->setObjectName("splitMain");
+    TreeView1 = new QTreeWidget(splitter);
+    TreeView1->setObjectName("TreeView1");
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setColumnCount(1);
+    VertScrollBox1 = new QScrollArea(splitter);
+    VertScrollBox1->setObjectName("VertScrollBox1");
+    VertScrollBox1->setWidgetResizable(false);
+    VertScrollBox1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    VertScrollBox1->setBackgroundRole(QPalette::Dark);
+    pnlMainForm = new QWidget;
+    pnlMainForm->setObjectName("pnlMainForm");
+    pnlMainForm->setAttribute(Qt::WA_StyledBackground, true);
+    pnlMainForm->resize(881, 540);
+    VertScrollBox1->setWidget(pnlMainForm);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    column->addWidget(splitter, 1);
+    setCentralWidget(central);
+    resize(1024, 597);
+
+    BuildMenus();
+    BuildTree();
+
+    // Settings and folders.
+    folders = DefaultFolders(options_.home.toStdString(), options_.programFolder.toStdString());
+    settings = DefaultSettings(folders);
+    settings.wordProgram = "WINWORD.EXE";
+    ResetWorksheets();
+    CurrentPage = -1;
+    CurrentCopy = -1;
+    PageScale = 1.0;
+    if (QFile::exists(IniPath())) ReadINI(IniPath().toStdString(), settings);
+
+    // The program keeps its folders; the template client file is installed on first start.
+    QDir().mkpath(QString::fromStdString(settings.clientFolder));
+    QDir().mkpath(ConfigFolder());
+    const QString clientDefault = QString::fromStdString(AddPathDelimiter(settings.clientFolder)) + "default.gd6";
+    const QString installed = QString::fromStdString(folders.programFolder) + "default.gd6";
+    if (!QFile::exists(clientDefault) && QFile::exists(installed)) QFile::copy(installed, clientDefault);
+    for (const char* sample : {"demo.gd6"}) {
+        const QString from = QString::fromStdString(folders.programFolder) + sample;
+        const QString to = QString::fromStdString(AddPathDelimiter(settings.clientFolder)) + sample;
+        if (!QFile::exists(to) && QFile::exists(from)) QFile::copy(from, to);
+    }
+
+    ClientFileName = "Untitled.gd6";
+    if (QFile::exists(clientDefault)) {
+        if (!ReadClientFileAt(clientDefault.toStdString(), *Answers, Sheets)) {
+            ReportError(11340);
+            Answers = std::make_unique<TAnswer>();
+            ResetWorksheets();
+            return;
+        }
+    }
+    settings.wordProgram = "WINWORD.EXE";
+}
+
+void TfrmMain::BuildToolbars() {
+    struct Def {
+        const char* icon;
+        const char* label;
+        const char* caption;
+        QStyle::StandardPixmap pixmap;
+        const char* theme;
+        std::function<void()> run;
+    };
+    const std::vector<Def> defs = {
+        {"cbtnNew", "cbtnSmlNew", "New", QStyle::SP_FileIcon, "document-new", [this] { NewClick(); }},
+        {"cbtnOpen", "CornerButton2", "Open", QStyle::SP_DialogOpenButton, "document-open", [this] { OpenClick(); }},
+        {"cbtnSave", "CornerButton3", "Save", QStyle::SP_DialogSaveButton, "document-save", [this] { SaveFile(); }},
+        {"cbtnPrint", "CornerButton4", "Print", QStyle::SP_FileDialogDetailedView, "document-print", [this] { NotYetAvailable("Print"); }},
+        {"cbtnWorksheet", "cbtnSmlWorksheet", "Assets", QStyle::SP_FileDialogListView, "x-office-spreadsheet", [this] { NotYetAvailable("The asset worksheet"); }},
+        {"CornerButton1", "CornerButton6", "Expenses", QStyle::SP_FileDialogContentsView, "accessories-calculator", [this] { NotYetAvailable("The expense worksheet"); }},
+        {"CornerButton5", "CornerButton7", "Time", QStyle::SP_BrowserReload, "appointment-new", [this] { NotYetAvailable("The time and services worksheet"); }},
+        {"cbtnPrior", "cbtnSmlPrior", "Prior", QStyle::SP_ArrowBack, "go-previous", [this] { PriorClick(); }},
+        {"cbtnNext", "cbtnSmlNext", "Next", QStyle::SP_ArrowForward, "go-next", [this] { NextClick(); }},
+        {"cbtnOverride", "cbtnSmlOverride", "Override", QStyle::SP_DialogApplyButton, "edit-undo", [this] { NotYetAvailable("Override"); }},
+        {"cbtnCancelOverride", "cbtnSmlCancelOverride", "Cancel Override", QStyle::SP_DialogCancelButton, "edit-redo", [this] { NotYetAvailable("Cancel Override"); }},
+        {"cbtnRefresh", "cbtnSmlRefresh", "Refresh", QStyle::SP_BrowserReload, "view-refresh", [this] { RefreshClick(); }},
+        {"cbtnExit", "CornerButton12", "Exit", QStyle::SP_DialogCloseButton, "application-exit", [this] { ExitClick(); }},
+    };
+    pnlToolBar = new QWidget;
+    pnlToolBar->setObjectName("pnlToolBar");
+    pnlToolBar->setAttribute(Qt::WA_StyledBackground, true);
+    pnlToolBar->setFixedHeight(39);
+    pnlCaptionButtonBar = new QWidget;
+    pnlCaptionButtonBar->setObjectName("pnlCaptionButtonBar");
+    pnlCaptionButtonBar->setAttribute(Qt::WA_StyledBackground, true);
+    pnlCaptionButtonBar->setFixedHeight(19);
+    auto* iconRow = new QHBoxLayout(pnlToolBar);
+    iconRow->setContentsMargins(4, 2, 4, 2);
+    iconRow->setSpacing(2);
+    auto* labelRow = new QHBoxLayout(pnlCaptionButtonBar);
+    labelRow->setContentsMargins(4, 0, 4, 0);
+    labelRow->setSpacing(2);
+    for (const Def& d : defs) {
+        auto* icon = new QToolButton(pnlToolBar);
+        icon->setObjectName(d.icon);
+        icon->setIcon(QIcon::fromTheme(d.theme, style()->standardIcon(d.pixmap)));
+        icon->setIconSize(QSize(26, 26));
+        icon->setToolTip(d.caption);
+        icon->setAutoRaise(true);
+        icon->setFocusPolicy(Qt::NoFocus);
+        auto* label = new QToolButton(pnlCaptionButtonBar);
+        label->setObjectName(d.label);
+        label->setText(d.caption);
+        label->setAutoRaise(true);
+        label->setFocusPolicy(Qt::NoFocus);
+        // Both buttons of one command share a slot of the same width.
+        const int width = std::max(label->sizeHint().width(), 40);
+        icon->setFixedWidth(width);
+        label->setFixedWidth(width);
+        connect(icon, &QToolButton::clicked, this, d.run);
+        connect(label, &QToolButton::clicked, this, d.run);
+        iconRow->addWidget(icon);
+        labelRow->addWidget(label);
+        buttons[d.icon] = icon;
+        buttons[d.label] = label;
+    }
+    iconRow->addStretch(1);
+    labelRow->addStretch(1);
+}
+
+void TfrmMain::NotYetAvailable(const QString& what) {
+    prompts_->Inform(this, "Tallowby", what + " is not yet available in this version.");
+}
+
+bool TfrmMain::PriorVisible() const { return !Button("cbtnPrior")->isHidden(); }
+bool TfrmMain::NextVisible() const { return !Button("cbtnNext")->isHidden(); }
+
+void TfrmMain::SetPriorNextVisible(bool prior, bool next) {
+    for (const char* n : {"cbtnPrior", "cbtnSmlPrior"}) Button(n)->setVisible(prior);
+    for (const char* n : {"cbtnNext", "cbtnSmlNext"}) Button(n)->setVisible(next);
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!firstShowDone_) {
+        firstShowDone_ = true;
+        FormShow();
+    }
+}
+
+void TfrmMain::FormShow() {
+    firstShowDone_ = true;
+    const QSizeF screen = options_.screenSize();
+    const double W = screen.width(), H = screen.height();
+    const int height = static_cast<int>(std::trunc(H - std::trunc(H * 0.075)));
+    int treeWidth = 0, width = 800;
+    const long w = std::lrint(W);  // halves to even
+    bool narrow = false;
+    if (w < 1024) {
+        narrow = true;
+    } else if (w < 1152) {
+        width = 1024;
+    } else if (w < 1176) {
+        treeWidth = 116, width = 1100;
+    } else if (w < 1280) {
+        treeWidth = 140, width = 1100;
+    } else if (w < 1366) {
+        treeWidth = 244, width = 1280;
+    } else if (w < 1400) {
+        treeWidth = 330, width = 1366;
+    } else if (w < 1920) {
+        treeWidth = 364, width = 1400;
+    } else if (w < 10000) {
+        treeWidth = 388, width = 1435;
+    }
+    TreeWidth = std::max(0, treeWidth - 16);
+    const int left = static_cast<int>(std::trunc(W - width)) / 2;
+    resize(width, height);
+    move(left, std::max(0, static_cast<int>(H - height) / 2));
+    if (auto* splitter = findChild<QSplitter*>("splitMain")) splitter->setSizes({TreeWidth, width - TreeWidth});
+    if (narrow) {
+        ReportError(11080);
+        showMinimized();
+        PageScale = 0.9;
+    }
+
+    for (const char* caption : {"Follow These Steps", "6. Display/Edit Guardianship Forms", "Forms 15.X", "Forms 16.X"})
+        if (QTreeWidgetItem* item = TreeItemByCaption(caption)) item->setExpanded(true);
+    if (QTreeWidgetItem* gi = TreeItemByCaption("1. General Information")) TreeView1->setCurrentItem(gi);
+    UpdateRecentFilesMenu();
+    DisplayAPage(100);
+    BasePageWidth = pnlMainForm->width();
+    ShowIconToolbar = true;
+    ShowLabelToolbar = true;
+    UpdateMenuItems();
+}
+
+void TfrmMain::ExitClick() { close(); }
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    CommitFocusedField();
+    if (Modified) {
+        const Reply reply = prompts_->AskYesNoCancel(this, "Do You Want To Save Your Changes");
+        if (reply == Reply::Cancel) {
+            event->ignore();
+            return;
+        }
+        // A save that did not happen (cancelled or failed) keeps the window open with the
+        // client as it is, rather than losing the changes the user asked to keep.
+        if (reply == Reply::Yes && !SaveFile()) {
+            event->ignore();
+            return;
+        }
+    }
+    QDir().mkpath(ConfigFolder());
+    WriteINI(IniPath().toStdString(), settings);
+    event->accept();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    const bool onPage = w && pnlMainForm && pnlMainForm->isAncestorOf(w);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        if (!w || w->window() != this) break;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !qobject_cast<QPlainTextEdit*>(w)) {
+            if (onPage || w == TreeView1) {
+                if (onPage) {
+                    focusNextChild();
+                    return true;
+                }
+            }
+        }
+        if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown) {
+            if (onPage || w == VertScrollBox1 || w == pnlMainForm) {
+                QScrollBar* bar = VertScrollBox1->verticalScrollBar();
+                const int half = VertScrollBox1->viewport()->height() / 2;
+                bar->setValue(bar->value() + (key->key() == Qt::Key_PageUp ? -half : half));
+                return true;
+            }
+        }
+        break;
+    }
+    case QEvent::FocusIn:
+        if (onPage && !building_) ScrollOnEnter(w);
+        break;
+    case QEvent::FocusOut: {
+        if (!onPage || building_) break;
+        auto* focus = static_cast<QFocusEvent*>(event);
+        // Leaving the window or opening a menu is not leaving the field.
+        if (focus->reason() == Qt::ActiveWindowFocusReason || focus->reason() == Qt::PopupFocusReason) break;
+        if (w->property("tag").isValid()) CalcOnExit(w);
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (onPage && StyleOf(w) == "EDITOVERRIDEABLE") NotYetAvailable("Override");
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace tlw::gui

@@ -1,0 +1,154 @@
+// The main window: the one long-lived window. It owns the current client's answer store
+// and worksheets, the run's settings, the navigation tree, the menus, the two toolbars and
+// the page panel in which one page copy at a time is shown.
+#pragma once
+
+#include "answers/answer_store.h"
+#include "app/user_prompts.h"
+#include "config/settings.h"
+#include "platform/platform.h"
+#include "worksheets/worksheet_grid.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QScrollArea;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class QPropertyAnimation;
+class QGraphicsOpacityEffect;
+
+namespace tlw::gui {
+
+// The recalculation pass, handed in by the program (the core's pass).
+using RecalcFn = std::function<void(TAnswer&, const Worksheets&)>;
+
+// What a tree or menu item does.
+enum class ItemCommand { None, Display, Expand, New, View, Delete, SaveAs, AssetWorksheet, ExpenseWorksheet,
+                         TimeWorksheet, Print };
+
+struct MainWindowOptions {
+    QString home;           // the user's home folder (the maker folder goes below it)
+    QString programFolder;  // where RTF, DAT, PSF and default.gd6 are installed
+    UserPrompts* prompts = nullptr;     // nullptr: the real dialogs
+    ScreenSizeFn screenSize;            // nullptr: the primary screen
+    RecalcFn recalc;                    // nullptr: no recalculation
+    bool fadeIn = true;                 // the page panel fades in when a page is shown
+};
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMain(MainWindowOptions options);
+    ~TfrmMain() override;
+
+    // ---- state (read by tests and commands) ----
+    std::unique_ptr<TAnswer> Answers;
+    Worksheets Sheets;
+    Settings settings;
+    Folders folders;
+    QString ClientFileName = "Untitled.gd6";
+    bool Modified = false;
+    int CurrentPage = -1;
+    int CurrentCopy = -1;
+    double PageScale = 1.0;
+    int BasePageWidth = 0;
+    double LabelFontReduction = 0.0;
+    bool GhostPrompts = true;
+    bool WordInstalledFlag = false;
+    bool ShowIconToolbar = true;
+    bool ShowLabelToolbar = true;
+    int TreeWidth = 0;
+
+    // ---- commands ----
+    void FormShow();
+    void NewClick(bool internal = false);
+    void OpenClick();
+    void ReOpenClick(int index);
+    bool SaveFile();
+    void SaveAsClick(bool internal = false);
+    void OpenGD5File();
+    void ExitClick();
+    void DisplayAPage(int tag);
+    void ShowPage(int tag);
+    void RecalculatePage(bool storeFirst);
+    void CompleteCalc();
+    void ClearPage();
+    void NextClick();
+    void PriorClick();
+    void RefreshClick();
+    void ContinuationDlg(int page);
+    void UpdateMenuItems();
+    void UpdateRecentFilesMenu();
+    bool IsRecentOrUntitled(const QString& name) const;
+    void CommitFocusedField();
+    void CalcOnExit(QWidget* sender);
+    void NotYetAvailable(const QString& what);
+
+    // ---- widgets (named as the design names them) ----
+    QWidget* pnlToolBar = nullptr;
+    QWidget* pnlCaptionButtonBar = nullptr;
+    QTreeWidget* TreeView1 = nullptr;
+    QScrollArea* VertScrollBox1 = nullptr;
+    QWidget* pnlMainForm = nullptr;
+    QMenu* popMain = nullptr;
+    QAction* mnuInvisible = nullptr;
+    std::map<QString, QAction*> actions;       // menu items by object name
+    std::map<QString, QToolButton*> buttons;   // toolbar buttons by object name
+    QAction* Action(const QString& name) const;
+    QToolButton* Button(const QString& name) const;
+    QTreeWidgetItem* TreeItemByCaption(const QString& caption) const;
+
+    bool PriorVisible() const;
+    bool NextVisible() const;
+    UserPrompts& Prompts() { return *prompts_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void BuildToolbars();
+    void BuildMenus();
+    void BuildTree();
+    void AddFormItems(QMenu* menu, QTreeWidgetItem* group, FormGroup g);
+    void RunItem(ItemCommand command, int tag);
+    void DisplayControls(QWidget* container);
+    void FocusFieldTag(int tag);
+    void SelectTreeItemOfPage();
+    void ScrollOnEnter(QWidget* sender);
+    bool AskToSave();   // the save prompt; false when the user cancels
+    bool ReadTemplateClient();
+    void ResetWorksheets();
+    QString ConfigFolder() const;
+    QString IniPath() const;
+    void InstallErrorHandler();
+    void SetPriorNextVisible(bool prior, bool next);
+    QString FileNamePart(const QString& path) const;
+
+    MainWindowOptions options_;
+    std::unique_ptr<UserPrompts> ownPrompts_;
+    UserPrompts* prompts_ = nullptr;
+    bool firstShowDone_ = false;
+    bool calcInProgress_ = false;
+    bool building_ = false;
+    QGraphicsOpacityEffect* fade_ = nullptr;
+    QPropertyAnimation* fadeAnimation_ = nullptr;
+    std::map<int, QTreeWidgetItem*> pageTreeItems_;          // page -> item that stands for it
+    std::map<int, std::vector<QTreeWidgetItem*>> contItems_; // continuation page -> View/Delete items
+    std::map<int, std::vector<QAction*>> contActions_;
+    std::vector<QAction*> recentActions_;
+    QAction* recentSeparator_ = nullptr;
+    ErrorHandler previousHandler_;
+};
+
+} // namespace tlw::gui

@@ -1,0 +1,267 @@
+// The menu bar, the popup menu and the navigation tree.
+#include "app/main_window.h"
+
+#include "answers/page_tables.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTreeWidget>
+
+namespace tlw::gui {
+
+namespace {
+
+constexpr int kTagRole = Qt::UserRole;
+constexpr int kCommandRole = Qt::UserRole + 1;
+
+QString Caption(std::string_view s) {
+    // Captions are stored with "&&" for a shown ampersand; a tree shows them as typed.
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size())).replace("&&", "&");
+}
+
+QString MenuCaption(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+} // namespace
+
+void TfrmMain::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    auto add = [this](QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key,
+                      std::function<void()> run) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(name);
+        if (!key.isEmpty()) a->setShortcut(key);
+        if (run) connect(a, &QAction::triggered, this, run);
+        if (menu) menu->addAction(a);
+        actions[name] = a;
+        return a;
+    };
+
+    QMenu* app = bar->addMenu("Application");
+    app->setObjectName("mnuApplication");
+    add(app, "mnuAbout1", "About", {}, [this] { NotYetAvailable("About"); });
+    add(app, "mnuPreferences", "Preferences...", {}, [this] { NotYetAvailable("Preferences"); });
+    add(app, "mnuQuit", "Quit TLW5", {}, [this] { ExitClick(); });
+    app->menuAction()->setVisible(false);
+
+    QMenu* file = bar->addMenu("&File");
+    file->setObjectName("mnuFile");
+    add(file, "mnuNew", "&New", QKeySequence("Ctrl+N"), [this] { NewClick(); });
+    add(file, "mnuOpen", "&Open...", QKeySequence("Ctrl+O"), [this] { OpenClick(); });
+    QMenu* openRecent = file->addMenu("Open Recent");
+    openRecent->setObjectName("mnuOpenRecent");
+    openRecent->menuAction()->setVisible(false);
+    add(file, "mnuClose", "&Close", QKeySequence("Ctrl+W"), [this] { NewClick(); });
+    add(file, "mnuSave", "&Save", QKeySequence("Ctrl+S"), [this] { SaveFile(); });
+    add(file, "mnuSaveAs", "Save &As...", {}, [this] { SaveAsClick(); });
+    add(file, "mnuDuplicate", "Duplicate", {}, nullptr)->setVisible(false);
+    add(file, "mnuOpenGD4File", "Import GD5 File...", {}, [this] { OpenGD5File(); });
+    add(file, "mnuPrint", "&Print...", QKeySequence("Ctrl+P"), [this] { NotYetAvailable("Print"); });
+    add(file, "mnuExit", "E&xit", {}, [this] { ExitClick(); });
+    recentSeparator_ = file->addSeparator();
+    recentSeparator_->setObjectName("HX_Line");
+    for (int i = 0; i < 5; ++i) {
+        QAction* a = add(file, QString("HX%1").arg(i), QString(), {}, [this, i] { ReOpenClick(i); });
+        a->setVisible(false);
+        recentActions_.push_back(a);
+    }
+
+    QMenu* display = bar->addMenu("&Display");
+    display->setObjectName("mnuDisplay");
+    add(display, "mnuGeneralInformation", "General Information", {}, [this] { DisplayAPage(100); });
+    struct Group {
+        const char* caption;
+        FormGroup group;
+    };
+    for (const Group& g : {Group{"Forms 15.X - Basic Guardianship", FormGroup::Forms15},
+                           Group{"Forms 16.X - Minors", FormGroup::Forms16},
+                           Group{"Forms 17.X - Incompetents", FormGroup::Forms17},
+                           Group{"Form 20.X - Conservertorships", FormGroup::Forms20},
+                           Group{"Form 27.X - Miscellaneous", FormGroup::Forms27},
+                           Group{"Miscellaneous", FormGroup::Miscellaneous}}) {
+        QMenu* sub = display->addMenu(g.caption);
+        AddFormItems(sub, nullptr, g.group);
+    }
+    add(display, "mnuAssetWorksheet", "Asset Worksheet", {}, [this] { NotYetAvailable("The asset worksheet"); });
+    add(display, "mnuExpenseWorksheet", "Expense Worksheet", {}, [this] { NotYetAvailable("The expense worksheet"); });
+    add(display, "mnuTimeWorksheet", "Time && Services Worksheet", {}, [this] { NotYetAvailable("The time and services worksheet"); });
+
+    QMenu* tools = bar->addMenu("&Options");
+    tools->setObjectName("mnuTools");
+    add(tools, "mnuOverride", "&Override", QKeySequence("Ctrl+Alt+V"), [this] { NotYetAvailable("Override"); });
+    add(tools, "mnuCancelOverride", "&Cancel Override", QKeySequence("Ctrl+Alt+U"), [this] { NotYetAvailable("Cancel Override"); });
+    tools->addSeparator();
+    add(tools, "mnuGetStockQuote", "Get Stock Quote", {}, [this] { NotYetAvailable("Stock quotes"); });
+    add(tools, "mnuGetFundQuote", "Get Fund Quote", {}, [this] { NotYetAvailable("Fund quotes"); });
+    tools->addSeparator();
+    add(tools, "mnuForceWord", "&Force Word", {}, [this] { NotYetAvailable("Force Word"); })->setCheckable(true);
+    add(tools, "mnuForceWordPad", "ForceWordPad", {}, [this] { NotYetAvailable("Force WordPad"); })->setCheckable(true);
+    add(tools, "mnuFindWord", "Find Word", {}, [this] { NotYetAvailable("Find Word"); });
+    tools->addSeparator();
+    add(tools, "mnuSetHourlyRate", "Set Hourly Rate", {}, [this] { NotYetAvailable("Set Hourly Rate"); });
+    add(tools, "mnuShrinkFont", "ShrinkFont", {}, [this] { NotYetAvailable("Shrink Font"); });
+    add(tools, "mnuInsertToday", "Insert Today", QKeySequence("Ctrl+T"), [this] { NotYetAvailable("Insert Today"); });
+    add(tools, "mnuGhostPrompts", "Ghost Prompts", {}, [this] { NotYetAvailable("Ghost Prompts"); })->setCheckable(true);
+    QMenu* locations = tools->addMenu("&Default File Locations");
+    add(locations, "mnuClientGD6Files", "Client GD6 Files...", QKeySequence("Ctrl+Shift+F1"), [this] { NotYetAvailable("Default file locations"); });
+    add(locations, "mnuClientGD5Files", "Client GD5 Files", {}, [this] { NotYetAvailable("Default file locations"); });
+    add(locations, "mnuTemporaryRTFFiles", "&Temporary RTF Files...", QKeySequence("Ctrl+Shift+F3"), [this] { NotYetAvailable("Default file locations"); });
+    QMenu* internet = tools->addMenu("Set Internet Locations");
+    add(internet, "mnuStocks", "Stocks", {}, [this] { NotYetAvailable("Internet locations"); });
+    add(internet, "mnuMutualFunds", "Mutual Funds", {}, [this] { NotYetAvailable("Internet locations"); });
+
+    QMenu* window = bar->addMenu("&Window");
+    add(window, "mnuMinimize", "&Minimize", QKeySequence("Ctrl+M"), [this] { showMinimized(); });
+    add(window, "mnuZoom", "&Zoom...", {}, [this] { NotYetAvailable("Zoom"); });
+
+    QMenu* help = bar->addMenu("&Help");
+    add(help, "mnuTableOfContents", "&Table of Contents", QKeySequence("F1"), [this] { NotYetAvailable("Help"); });
+    add(help, "mnuManual", "&Manual", {}, [this] { NotYetAvailable("The manual"); });
+    add(help, "mnuTutorial", "T&utorial", {}, [this] { NotYetAvailable("The tutorial"); });
+    add(help, "mnuAbout", "&About", {}, [this] { NotYetAvailable("About"); });
+    mnuInvisible = add(help, "mnuInvisible", "Invisible", {}, nullptr);
+    mnuInvisible->setVisible(false);
+
+    popMain = new QMenu(this);
+    popMain->setObjectName("popMain");
+    add(popMain, "popOverride", "Override", QKeySequence("Ctrl+E"), [this] { NotYetAvailable("Override"); });
+    add(popMain, "popCancelOverride", "Cancel Override", QKeySequence("Ctrl+U"), [this] { NotYetAvailable("Cancel Override"); });
+    popMain->addSeparator();
+    popMain->addAction(Action("mnuNew"));
+    popMain->addAction(Action("mnuOpen"));
+    popMain->addAction(Action("mnuSave"));
+    popMain->addAction(Action("mnuSaveAs"));
+    popMain->addSeparator();
+    add(popMain, "popPrintSelected", "Print Selected", {}, [this] { NotYetAvailable("Print"); });
+    // The popup's own shortcuts work while the window has the focus.
+    addAction(Action("popOverride"));
+    addAction(Action("popCancelOverride"));
+}
+
+// Adds the forms of one group to a Display submenu and/or a tree group.
+void TfrmMain::AddFormItems(QMenu* menu, QTreeWidgetItem* group, FormGroup g) {
+    auto treeItem = [this](QTreeWidgetItem* parent, const QString& caption, ItemCommand command, int tag) {
+        auto* item = new QTreeWidgetItem(parent, {caption});
+        item->setData(0, kTagRole, tag);
+        item->setData(0, kCommandRole, static_cast<int>(command));
+        return item;
+    };
+    auto menuItem = [this](QMenu* m, const QString& caption, ItemCommand command, int tag) {
+        auto* a = m->addAction(caption);
+        a->setData(tag);
+        connect(a, &QAction::triggered, this, [this, command, tag] { RunItem(command, tag); });
+        return a;
+    };
+    std::map<QString, QTreeWidgetItem*> treeGroups;
+    std::map<QString, QMenu*> menuGroups;
+    for (int p = 1; p <= 70; ++p) {
+        const PageInfo& info = PageCatalogue(p);
+        if (info.group != g || info.kind == CopyKind::PairedSecond || p == 9 || p == 14) continue;
+        const bool continuation = info.kind == CopyKind::Continuation;
+        if (continuation) {
+            const QString caption = Caption(info.treeGroup);
+            if (group) {
+                QTreeWidgetItem* form = treeItem(group, caption, ItemCommand::Expand, p);
+                pageTreeItems_[p] = form;
+                treeItem(form, "New", ItemCommand::New, p);
+                contItems_[p].push_back(treeItem(form, "View", ItemCommand::View, p));
+                contItems_[p].push_back(treeItem(form, "Delete", ItemCommand::Delete, p));
+            }
+            if (menu) {
+                QMenu* sub = menu->addMenu(MenuCaption(info.menuCaption));
+                menuItem(sub, "New", ItemCommand::New, p);
+                contActions_[p].push_back(menuItem(sub, "View", ItemCommand::View, p));
+                contActions_[p].push_back(menuItem(sub, "Delete", ItemCommand::Delete, p));
+            }
+            continue;
+        }
+        const bool copies = p == 8 || p == 12 || p == 13;
+        const ItemCommand command = copies ? ItemCommand::View : ItemCommand::Display;
+        const int tag = copies ? p : p * 100;
+        if (info.treeGroup.empty()) {
+            if (group) pageTreeItems_[p] = treeItem(group, Caption(info.treeCaption), command, tag);
+            if (menu) menuItem(menu, MenuCaption(info.menuCaption), command, tag);
+        } else {
+            const QString groupCaption = Caption(info.treeGroup);
+            if (group) {
+                QTreeWidgetItem*& parent = treeGroups[groupCaption];
+                if (!parent) parent = treeItem(group, groupCaption, ItemCommand::Expand, 0);
+                pageTreeItems_[p] = treeItem(parent, Caption(info.treeCaption), command, tag);
+            }
+            if (menu) {
+                QMenu*& sub = menuGroups[groupCaption];
+                if (!sub) sub = menu->addMenu(MenuCaption(info.menuCaption));
+                menuItem(sub, Caption(info.treeCaption), command, tag);
+            }
+        }
+    }
+}
+
+void TfrmMain::BuildTree() {
+    auto item = [](QTreeWidgetItem* parent, QTreeWidget* tree, const QString& caption, ItemCommand command, int tag) {
+        auto* it = parent ? new QTreeWidgetItem(parent, {caption}) : new QTreeWidgetItem(tree, {caption});
+        it->setData(0, kTagRole, tag);
+        it->setData(0, kCommandRole, static_cast<int>(command));
+        return it;
+    };
+    QTreeWidgetItem* steps = item(nullptr, TreeView1, "Follow These Steps", ItemCommand::Expand, 0);
+    pageTreeItems_[1] = item(steps, TreeView1, "1. General Information", ItemCommand::Display, 100);
+    item(steps, TreeView1, "2. Name and Save File", ItemCommand::SaveAs, 0);
+    item(steps, TreeView1, "3. Asset Worksheet", ItemCommand::AssetWorksheet, 0);
+    item(steps, TreeView1, "4. Expense Worksheet", ItemCommand::ExpenseWorksheet, 0);
+    item(steps, TreeView1, "5. Time & Services Worksheet", ItemCommand::TimeWorksheet, 0);
+    QTreeWidgetItem* forms = item(steps, TreeView1, "6. Display/Edit Guardianship Forms", ItemCommand::Expand, 0);
+    item(steps, TreeView1, "7. Preview/Print Forms", ItemCommand::Print, 0);
+    struct Group {
+        const char* caption;
+        FormGroup group;
+    };
+    for (const Group& g : {Group{"Forms 15.X", FormGroup::Forms15}, Group{"Forms 16.X", FormGroup::Forms16},
+                           Group{"Forms 17.X", FormGroup::Forms17}, Group{"Forms 20.X", FormGroup::Forms20},
+                           Group{"Forms 27.X", FormGroup::Forms27}, Group{"Miscellaneous", FormGroup::Miscellaneous}}) {
+        AddFormItems(nullptr, item(forms, TreeView1, g.caption, ItemCommand::Expand, 0), g.group);
+    }
+    TreeView1->setSortingEnabled(true);
+    TreeView1->sortItems(0, Qt::AscendingOrder);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) {
+        RunItem(static_cast<ItemCommand>(it->data(0, kCommandRole).toInt()), it->data(0, kTagRole).toInt());
+    });
+    connect(TreeView1, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* it) {
+        RunItem(static_cast<ItemCommand>(it->data(0, kCommandRole).toInt()), it->data(0, kTagRole).toInt());
+    });
+    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TreeView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { popMain->popup(TreeView1->viewport()->mapToGlobal(pos)); });
+}
+
+QTreeWidgetItem* TfrmMain::TreeItemByCaption(const QString& caption) const {
+    const auto found = TreeView1->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+void TfrmMain::RunItem(ItemCommand command, int tag) {
+    switch (command) {
+    case ItemCommand::Display: DisplayAPage(tag); break;
+    case ItemCommand::Expand:
+        if (QTreeWidgetItem* it = TreeView1->currentItem()) it->setExpanded(!it->isExpanded());
+        break;
+    case ItemCommand::View: ContinuationDlg(tag); break;
+    case ItemCommand::New: NotYetAvailable("Adding a copy of a form"); break;
+    case ItemCommand::Delete: NotYetAvailable("Deleting a copy of a form"); break;
+    case ItemCommand::SaveAs: SaveAsClick(); break;
+    case ItemCommand::AssetWorksheet: NotYetAvailable("The asset worksheet"); break;
+    case ItemCommand::ExpenseWorksheet: NotYetAvailable("The expense worksheet"); break;
+    case ItemCommand::TimeWorksheet: NotYetAvailable("The time and services worksheet"); break;
+    case ItemCommand::Print: NotYetAvailable("Print"); break;
+    case ItemCommand::None: break;
+    }
+}
+
+void TfrmMain::SelectTreeItemOfPage() {
+    auto it = pageTreeItems_.find(CurrentPage);
+    if (it == pageTreeItems_.end()) return;
+    TreeView1->clearSelection();
+    TreeView1->setCurrentItem(it->second);
+}
+
+} // namespace tlw::gui

@@ -1,0 +1,364 @@
+// Showing a page copy: its layout read into the page panel, its controls hooked and
+// filled, the recalculation after each field, Next and Prior, and the menus' visibility.
+#include "app/main_window.h"
+
+#include "answers/page_tables.h"
+#include "display/page_transfer.h"
+#include "errors/report_error.h"
+#include "output/text_render.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSequentialAnimationGroup>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUiLoader>
+
+namespace tlw::gui {
+
+namespace {
+
+// The hourglass while a step runs; put back also when the step fails.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+void TfrmMain::CommitFocusedField() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && pnlMainForm->isAncestorOf(focus) && focus->property("tag").isValid()) CalcOnExit(focus);
+}
+
+void TfrmMain::DisplayAPage(int tag) {
+    if (CurrentPage != -1 && Answers) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+    mnuInvisible->setData(tag);
+    ShowPage(tag);
+    UpdateMenuItems();
+}
+
+void TfrmMain::ClearPage() {
+    building_ = true;
+    const auto children = pnlMainForm->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) delete child;
+    building_ = false;
+}
+
+void TfrmMain::ShowPage(int tag) {
+    BusyCursor busy;
+    if (fadeAnimation_) fadeAnimation_->stop();
+    CurrentPage = tag / 100;
+    CurrentCopy = tag % 100;
+    const bool modified = Modified;
+    pnlToolBar->setVisible(ShowIconToolbar);
+    pnlCaptionButtonBar->setVisible(ShowLabelToolbar);
+    const int firstField = FirstFieldTag(CurrentPage);
+    ClearPage();
+    VertScrollBox1->verticalScrollBar()->setValue(0);
+
+    const int layout = LayoutPageOf(CurrentPage, CurrentCopy);
+    const QString path = QString::fromStdString(AddPathDelimiter(settings.psfFolder)) + QString("page%1.ui").arg(layout);
+    QFile file(path);
+    building_ = true;
+    QWidget* root = nullptr;
+    if (file.open(QIODevice::ReadOnly)) {
+        QUiLoader loader;
+        root = loader.load(&file, pnlMainForm);
+    }
+    if (root) {
+        root->move(0, 0);
+        pnlMainForm->resize(root->size());
+        root->show();
+        DisplayControls(pnlMainForm);
+        building_ = false;
+        RecalculatePage(false);
+        FocusFieldTag(firstField);
+    } else {
+        building_ = false;
+        prompts_->Inform(this, "Tallowby", "The page layout " + path + " could not be read. Reinstalling the program should restore it.");
+    }
+    SelectTreeItemOfPage();
+    setWindowTitle(FileNamePart(ClientFileName));
+    Modified = modified;
+    VertScrollBox1->verticalScrollBar()->setValue(0);
+
+    if (options_.fadeIn) {
+        fade_ = new QGraphicsOpacityEffect(pnlMainForm);
+        fade_->setOpacity(0.0);
+        pnlMainForm->setGraphicsEffect(fade_);
+        auto* group = new QSequentialAnimationGroup(this);
+        group->addPause(250);
+        auto* anim = new QPropertyAnimation(fade_, "opacity");
+        anim->setStartValue(0.0);
+        anim->setEndValue(1.0);
+        anim->setDuration(1750);
+        group->addAnimation(anim);
+        fadeAnimation_ = anim;
+        // Once faded in, the panel paints directly again (the effect would slow typing).
+        connect(group, &QAbstractAnimation::finished, this, [this, group] {
+            pnlMainForm->setGraphicsEffect(nullptr);
+            fade_ = nullptr;
+            fadeAnimation_ = nullptr;
+            group->deleteLater();
+        });
+        group->start();
+    }
+}
+
+void TfrmMain::DisplayControls(QWidget* container) {
+    const double reduction = LabelFontReduction;
+    for (QWidget* w : container->findChildren<QWidget*>()) {
+        if (!w->property("tag").isValid() && !qobject_cast<QPushButton*>(w) && !qobject_cast<QLabel*>(w)) continue;
+        if (auto* b = qobject_cast<QPushButton*>(w)) {
+            const bool help = b->objectName().contains("HELP", Qt::CaseInsensitive);
+            connect(b, &QPushButton::clicked, this, [this, b, help] {
+                if (help) {
+                    for (QWidget* panel : b->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                        panel->setVisible(!panel->isVisible());
+                        if (panel->isVisible()) panel->raise();
+                    }
+                } else {
+                    Answer2Components(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+                    RecalculatePage(false);
+                }
+            });
+        } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+            c->setFocusPolicy(Qt::StrongFocus);
+            connect(c, &QCheckBox::clicked, this, [this] { Modified = true; });
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            connect(e, &QLineEdit::textEdited, this, [this] { Modified = true; });
+            e->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(e, &QWidget::customContextMenuRequested, this,
+                    [this, e](const QPoint& pos) { popMain->popup(e->mapToGlobal(pos)); });
+            if (!GhostPrompts) e->setPlaceholderText(QString());
+            const QString style = StyleOf(e);
+            if (style == "EDITREADONLY") {
+                e->setFocusPolicy(Qt::ClickFocus);
+                e->setReadOnly(true);
+            } else if (style == "EDITOVERRIDEABLE") {
+                e->setReadOnly(true);
+            }
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            QFont f = l->font();
+            if (reduction > 0 && f.pointSizeF() > 0) f.setPointSizeF(std::max(1.0, f.pointSizeF() - reduction));
+            else if (reduction > 0 && f.pixelSize() > 0) f.setPixelSize(std::max(1, static_cast<int>(f.pixelSize() - reduction)));
+            l->setFont(f);
+        } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+            m->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            QFont f = m->font();
+            f.setFamilies({"Segoe UI", "Liberation Sans", "DejaVu Sans"});
+            m->setFont(f);
+            m->setTabChangesFocus(true);
+            connect(m, &QPlainTextEdit::textChanged, this, [this] {
+                if (!building_) Modified = true;
+            });
+            const QString style = StyleOf(m);
+            if (style == "MEMOOVERRIDEABLE") m->setReadOnly(true);
+            if (style == "MEMOOVERRIDDEN") m->setReadOnly(false);
+        } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+            connect(cb, &QComboBox::activated, this, [this] { Modified = true; });
+        }
+    }
+}
+
+void TfrmMain::FocusFieldTag(int tag) {
+    if (tag == -1) return;
+    for (QWidget* w : pnlMainForm->findChildren<QWidget*>()) {
+        const bool focusable = qobject_cast<QLineEdit*>(w) || qobject_cast<QCheckBox*>(w) ||
+                               qobject_cast<QPushButton*>(w) || qobject_cast<QPlainTextEdit*>(w);
+        if (focusable && w->property("tag").isValid() && TagOf(w) == tag) {
+            building_ = true;
+            w->setFocus(Qt::OtherFocusReason);
+            building_ = false;
+            return;
+        }
+    }
+}
+
+void TfrmMain::RecalculatePage(bool storeFirst) {
+    if (!Answers) return;
+    if (storeFirst) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+    {
+        BusyCursor busy;
+        if (options_.recalc) options_.recalc(*Answers, Sheets);
+    }
+    const bool modified = Modified;
+    building_ = true;
+    Answer2Components(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+    building_ = false;
+    Modified = modified;
+}
+
+void TfrmMain::CompleteCalc() {
+    RecalculatePage(true);
+    UpdateMenuItems();
+}
+
+void TfrmMain::CalcOnExit(QWidget* sender) {
+    if (calcInProgress_) return;
+    calcInProgress_ = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{calcInProgress_};
+    if (auto* e = qobject_cast<QLineEdit*>(sender)) {
+        const int kind = TagOf(e) / 1000;
+        if (!e->isReadOnly() && kind >= 2 && kind <= 5) {
+            const QString formatted = ReformatOnExit(kind, e->text());
+            if (formatted != e->text()) e->setText(formatted);
+        }
+    }
+    if (Answers) {
+        Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+        if (options_.recalc) options_.recalc(*Answers, Sheets);
+        const bool modified = Modified;
+        building_ = true;
+        Answer2Components(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+        building_ = false;
+        Modified = modified;
+    }
+}
+
+void TfrmMain::ScrollOnEnter(QWidget* sender) {
+    const int v = VertScrollBox1->verticalScrollBar()->value();
+    const int h = VertScrollBox1->viewport()->height();
+    const int e = sender->mapTo(pnlMainForm, QPoint(0, 0)).y();
+    if (e > v + h - sender->height() || e < v) VertScrollBox1->verticalScrollBar()->setValue(e - h / 2);
+    UpdateMenuItems();
+}
+
+void TfrmMain::ContinuationDlg(int page) {
+    // The copy chooser comes with the continuation-page commands; until then View shows
+    // the form's first copy.
+    if (Answers->PgCt(page) <= 0 && page != 8 && page != 12 && page != 13) {
+        NotYetAvailable("Viewing a copy that does not exist");
+        return;
+    }
+    DisplayAPage(page * 100);
+}
+
+void TfrmMain::NextClick() {
+    const int p = CurrentPage, c = CurrentCopy;
+    auto count = [this](int page) { return Answers->PgCt(page); };
+    int target = mnuInvisible->data().toInt();
+    switch (p) {
+    case 4: case 8: case 10: case 11: case 15: case 13:
+        if (c >= 99) return;
+        target = p * 100 + c + 1;
+        break;
+    case 12: target = c < count(12) - 1 && c < 99 ? 1200 + c + 1 : 1300; break;
+    case 21: case 23: case 33: target = (p + 1) * 100 + c; break;
+    case 22: case 24: case 34:
+        if (c >= 99) return;
+        target = (p - 1) * 100 + c + 1;
+        break;
+    case 61: target = 6101; break;
+    case 17: case 26: case 28: case 31: case 36: case 38: case 40: case 43: case 63: case 66: target = (p + 1) * 100; break;
+    case 29: target = 4800; break;
+    case 48: target = 4900; break;
+    case 39: target = 5100; break;
+    case 51: case 52: case 53: case 54: target = (p + 1) * 100; break;
+    default: break;
+    }
+    DisplayAPage(target);
+}
+
+void TfrmMain::PriorClick() {
+    const int p = CurrentPage, c = CurrentCopy;
+    int target = mnuInvisible->data().toInt();
+    switch (p) {
+    case 4: case 8: case 10: case 11: case 15: case 12: case 21: case 23: case 33:
+        if (c == 0) return;
+        target = p * 100 + c - 1;
+        break;
+    case 13: target = c > 0 ? 1300 + c - 1 : 1200 + std::max(0, Answers->PgCt(12) - 1); break;
+    case 22: case 24: case 34: target = (p - 1) * 100 + c; break;
+    case 61: target = 6100; break;
+    case 29: target = 2800; break;
+    case 48: target = 2900; break;
+    case 39: target = 3800; break;
+    case 51: target = 3900; break;
+    case 52: case 53: case 54: case 55: target = (p - 1) * 100; break;
+    case 49: target = 4800; break;
+    case 18: case 27: case 32: case 37: case 41: case 44: case 64: case 67: target = (p - 1) * 100; break;
+    default: break;
+    }
+    DisplayAPage(target);
+}
+
+void TfrmMain::RefreshClick() {
+    mnuInvisible->setData(100);
+    CompleteCalc();
+    DisplayAPage(CurrentPage * 100 + CurrentCopy);
+}
+
+bool TfrmMain::IsRecentOrUntitled(const QString& name) const {
+    if (FileNamePart(name).toUpper() == "UNTITLED.GD6") return true;
+    for (const std::string& entry : settings.recentFiles)
+        if (QString::fromStdString(entry).compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+void TfrmMain::UpdateRecentFilesMenu() {
+    while (settings.recentFiles.size() > 9) settings.recentFiles.erase(settings.recentFiles.begin() + 9);
+    recentSeparator_->setVisible(true);
+    for (QAction* a : recentActions_) a->setVisible(false);
+    if (settings.recentFiles.empty()) {
+        recentSeparator_->setVisible(false);
+        return;
+    }
+    for (size_t n = 0; n < 5 && n < settings.recentFiles.size(); ++n) {
+        recentActions_[n]->setText(FileNamePart(QString::fromStdString(settings.recentFiles[n])));
+        recentActions_[n]->setVisible(true);
+    }
+}
+
+void TfrmMain::UpdateMenuItems() {
+    if (CurrentPage != -1) {
+        Action("mnuForceWord")->setChecked(settings.forceWord);
+        Action("mnuForceWordPad")->setChecked(settings.forceWordPad);
+        Action("mnuFindWord")->setText(settings.wordPathFound.empty() ? "Find Word" : "Find Word: FOUND");
+        Action("mnuGhostPrompts")->setChecked(GhostPrompts);
+        Button("cbtnRefresh")->setVisible(true);
+        Button("cbtnSmlRefresh")->setVisible(true);
+        for (int p : kContinuationForms) {
+            const bool show = Answers && Answers->PgCt(p) > 0;
+            for (QTreeWidgetItem* it : contItems_[p]) it->setHidden(!show);
+            for (QAction* a : contActions_[p]) a->setVisible(show);
+        }
+    }
+    const int p = CurrentPage, c = CurrentCopy;
+    auto count = [this](int page) { return Answers ? Answers->PgCt(page) : 0; };
+    bool prior = false, next = false;
+    switch (p) {
+    case 4: case 8: case 10: case 11: case 15: prior = c > 0; next = c < count(p) - 1; break;
+    case 12: prior = c > 0; next = true; break;
+    case 13: prior = true; next = c < count(13) - 1; break;
+    case 21: case 23: case 33: prior = c > 0; next = true; break;
+    case 22: case 24: case 34: prior = true; next = c < count(p - 1) - 1; break;
+    case 61: prior = c != 0; next = c == 0; break;
+    case 17: case 26: case 28: case 31: case 36: case 38: case 40: case 43: case 63: case 66: next = true; break;
+    case 29: case 39: case 48: case 51: case 52: case 53: case 54: prior = next = true; break;
+    case 18: case 27: case 32: case 37: case 41: case 44: case 49: case 55: case 64: case 67: prior = true; break;
+    default: break;
+    }
+    SetPriorNextVisible(prior, next);
+    setWindowTitle(FileNamePart(ClientFileName));
+}
+
+} // namespace tlw::gui

@@ -1,0 +1,67 @@
+#include "app/user_prompts.h"
+
+#include "errors/error_dialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace tlw::gui {
+
+Reply QtUserPrompts::AskYesNoCancel(QWidget* parent, const QString& text) {
+    const auto b = QMessageBox::warning(parent, QApplication::applicationName(), text,
+                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                        QMessageBox::Yes);
+    return b == QMessageBox::Yes ? Reply::Yes : b == QMessageBox::No ? Reply::No : Reply::Cancel;
+}
+
+Reply QtUserPrompts::AskYesNo(QWidget* parent, const QString& text) {
+    const auto b = QMessageBox::warning(parent, QApplication::applicationName(), text,
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return b == QMessageBox::Yes ? Reply::Yes : Reply::No;
+}
+
+std::optional<QString> QtUserPrompts::OpenFileName(QWidget* parent, const FileDialogSpec& spec) {
+    QFileDialog dlg(parent, spec.title, spec.folder, spec.filter);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setDefaultSuffix(spec.defaultSuffix);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return dlg.selectedFiles().first();
+}
+
+std::optional<QString> QtUserPrompts::SaveFileName(QWidget* parent, const FileDialogSpec& spec) {
+    QFileDialog dlg(parent, spec.title, spec.folder, spec.filter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(spec.defaultSuffix);
+    dlg.selectFile(spec.fileName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return dlg.selectedFiles().first();
+}
+
+std::optional<QString> QtUserPrompts::InputText(QWidget* parent, const QString& title, const QString& prompt,
+                                                const QString& value) {
+    bool ok = false;
+    QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, value, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+std::optional<QString> QtUserPrompts::ChooseFolder(QWidget* parent, const QString& title, const QString& start) {
+    QString dir = QFileDialog::getExistingDirectory(parent, title, start);
+    if (dir.isEmpty()) return std::nullopt;
+    return dir;
+}
+
+void QtUserPrompts::ShowError(QWidget* parent, const ErrorReport& report) {
+    QApplication::beep();
+    TfrmErrorDlg dlg(report, parent);
+    dlg.exec();
+}
+
+void QtUserPrompts::Inform(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::information(parent, title, text);
+}
+
+} // namespace tlw::gui

@@ -1,0 +1,56 @@
+// Every question the program asks the user goes through this one interface, owned by the
+// main window, so tests can answer by script.
+#pragma once
+
+#include "errors/report_error.h"
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace tlw::gui {
+
+enum class Reply { Yes, No, Cancel, Ok };
+
+struct FileDialogSpec {
+    QString title;
+    QString folder;         // initial folder
+    QString fileName;       // proposed name
+    QString filter;         // "TLW6 Files (*.gd6)"
+    QString defaultSuffix;  // "gd6"
+};
+
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+    // A warning box with Yes, No and Cancel.
+    virtual Reply AskYesNoCancel(QWidget* parent, const QString& text) = 0;
+    // A confirmation with Yes and No.
+    virtual Reply AskYesNo(QWidget* parent, const QString& text) = 0;
+    virtual std::optional<QString> OpenFileName(QWidget* parent, const FileDialogSpec& spec) = 0;
+    virtual std::optional<QString> SaveFileName(QWidget* parent, const FileDialogSpec& spec) = 0;
+    virtual std::optional<QString> InputText(QWidget* parent, const QString& title, const QString& prompt,
+                                             const QString& value) = 0;
+    virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& start) = 0;
+    // The numbered error dialog.
+    virtual void ShowError(QWidget* parent, const ErrorReport& report) = 0;
+    // A plain notice with an OK button.
+    virtual void Inform(QWidget* parent, const QString& title, const QString& text) = 0;
+};
+
+// The real dialogs.
+class QtUserPrompts : public UserPrompts {
+public:
+    Reply AskYesNoCancel(QWidget* parent, const QString& text) override;
+    Reply AskYesNo(QWidget* parent, const QString& text) override;
+    std::optional<QString> OpenFileName(QWidget* parent, const FileDialogSpec& spec) override;
+    std::optional<QString> SaveFileName(QWidget* parent, const FileDialogSpec& spec) override;
+    std::optional<QString> InputText(QWidget* parent, const QString& title, const QString& prompt,
+                                     const QString& value) override;
+    std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& start) override;
+    void ShowError(QWidget* parent, const ErrorReport& report) override;
+    void Inform(QWidget* parent, const QString& title, const QString& text) override;
+};
+
+} // namespace tlw::gui

@@ -1,0 +1,179 @@
+#include "display/page_transfer.h"
+
+#include "calc/numeric.h"
+#include "errors/report_error.h"
+#include "output/text_render.h"
+#include "util/decimal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVariant>
+
+namespace tlw::gui {
+
+int TagOf(const QWidget* w) { return w->property("tag").toInt(); }
+QString StyleOf(const QWidget* w) { return w->property("styleLookup").toString().toUpper(); }
+void SetStyle(QWidget* w, const QString& style) {
+    if (w->property("styleLookup").toString() == style) return;
+    w->setProperty("styleLookup", style);
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+}
+
+bool BlankZeroPage(int page) {
+    switch (page) {
+    case 8: case 9: case 12: case 13: case 14: case 62: case 75: case 76: case 77: case 78:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString AnswerToMemo(const std::string& answer) {
+    return QString::fromStdString(Bar2CRLF(answer)).replace("\r\n", "\n");
+}
+
+std::string MemoToAnswer(const QString& text) {
+    QString t = text;
+    t.replace("\r\n", "\n").replace("\n", "\r\n");
+    return CRLF2Bar(t.toStdString());
+}
+
+QString ReformatOnExit(int kind, const QString& text) {
+    const std::string t = text.toStdString();
+    switch (kind) {
+    case 2:
+    case 4:
+        return QString::fromStdString(FormatMoney(Str2Float_2(t)));
+    case 3:
+        return QString::fromStdString(FormatPercentDisplay(Str2Float_P(t)));
+    case 5:
+        return QString::fromStdString(FormatWhole(Str2Float_0(t)));
+    default:
+        return text;
+    }
+}
+
+namespace {
+
+struct BadTag {};
+
+int FieldOf(const QWidget*, int page, int tag) {
+    const int field = tag % 1000;
+    if (!TAnswer::IsField(page, field)) throw BadTag{};
+    return field;
+}
+
+void ApplyOverrideLook(QLineEdit* e, bool overridden) {
+    SetStyle(e, overridden ? "EDITOVERRIDDEN" : "EDITOVERRIDEABLE");
+    e->setReadOnly(!overridden);
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Text, overridden ? QColor(0xFF, 0, 0) : QColor(0, 0, 0));
+    e->setPalette(pal);
+}
+
+void FillOne(QWidget* w, const TAnswer& store, int page, int copy) {
+    const int tag = TagOf(w);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        const int kind = tag / 1000;
+        if (tag < 1000 || kind > 5) return;
+        const int field = FieldOf(w, page, tag);
+        const std::string& answer = store.Get(page, copy, field);
+        QString shown;
+        if (kind == 2 || kind == 4) {
+            const double v = Str2Float_2(answer);
+            shown = (v == 0 && BlankZeroPage(page)) ? QString() : QString::fromStdString(FormatMoney(v));
+        } else if (kind == 3) {
+            const bool zero = Str2Float_2(answer) == 0;
+            shown = (zero && BlankZeroPage(page)) ? QString()
+                                                   : QString::fromStdString(FormatPercentDisplay(Str2Float_P(answer) * 100));
+        } else {
+            shown = QString::fromStdString(answer);
+        }
+        if (e->text() != shown) e->setText(shown);
+        const QString style = StyleOf(e);
+        if (style == "EDITOVERRIDEABLE" || style == "EDITOVERRIDDEN") ApplyOverrideLook(e, store.OvRide(page, copy, field));
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+        const int field = FieldOf(w, page, tag);
+        const QString shown = AnswerToMemo(store.Get(page, copy, field));
+        if (m->toPlainText() != shown) m->setPlainText(shown);
+    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+        const int field = FieldOf(w, page, tag);
+        const bool ticked = store.Get(page, copy, field) == "X";
+        c->setChecked(ticked);
+        if (tag >= 1000) c->setText(ticked ? "EST" : "");
+        const QString style = StyleOf(c);
+        if (style == "CHECKBOXOVERRIDEABLE" || style == "CHECKBOXOVERRIDDEN")
+            SetStyle(c, store.OvRide(page, copy, field) ? "CHECKBOXOVERRIDDEN" : "CHECKBOXOVERRIDEABLE");
+    } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+        if (tag == 0) return;
+        const int field = FieldOf(w, page, tag);
+        const bool ticked = store.Get(page, copy, field) == "X";
+        if (r->isChecked() != ticked) {
+            // Radio buttons of one group would untick each other; set without exclusivity.
+            const bool exclusive = r->autoExclusive();
+            r->setAutoExclusive(false);
+            r->setChecked(ticked);
+            r->setAutoExclusive(exclusive);
+        }
+    } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+        const int field = FieldOf(w, page, tag);
+        const int index = Str2Int(store.Get(page, copy, field));
+        cb->setCurrentIndex(index >= 0 && index < cb->count() ? index : -1);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (tag == 0) return;
+        const int field = FieldOf(w, page, tag);
+        l->setText(QString::fromStdString(store.Get(page, copy, field)));
+    }
+}
+
+void StoreOne(QWidget* w, TAnswer& store, int page, int copy) {
+    const int tag = TagOf(w);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        const int kind = tag / 1000;
+        if (tag < 1000 || kind > 5) return;
+        const int field = FieldOf(w, page, tag);
+        if (kind == 3) {
+            QString t = e->text().trimmed();
+            if (t.endsWith('%')) t.chop(1);
+            store.Set(page, copy, field, t.isEmpty() ? std::string() : ShortestText(Str2Float_P(t.toStdString()) / 100));
+        } else {
+            store.Set(page, copy, field, e->text().toStdString());
+        }
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+        store.Set(page, copy, FieldOf(w, page, tag), MemoToAnswer(m->toPlainText()));
+    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+        store.Set(page, copy, FieldOf(w, page, tag), c->isChecked() ? "X" : "");
+    } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+        store.Set(page, copy, FieldOf(w, page, tag), r->isChecked() ? "X" : "");
+    } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+        store.Set(page, copy, FieldOf(w, page, tag), std::to_string(cb->currentIndex()));
+    }
+}
+
+} // namespace
+
+void Answer2Components(QWidget* container, const TAnswer& store, int page, int copy) {
+    if (page < 0) return;
+    try {
+        for (QWidget* w : container->findChildren<QWidget*>()) FillOne(w, store, page, copy);
+    } catch (const BadTag&) {
+        ReportError(14010, "Answer2Components");
+    }
+}
+
+void Components2Answers(QWidget* container, TAnswer& store, int page, int copy) {
+    if (page < 0) return;
+    try {
+        for (QWidget* w : container->findChildren<QWidget*>()) StoreOne(w, store, page, copy);
+    } catch (const BadTag&) {
+        ReportError(14020, "Components2Answers");
+    }
+}
+
+} // namespace tlw::gui

@@ -1,0 +1,141 @@
+// Shared pieces of the GUI tests: scripted answers to every question, a temporary home
+// and program folder with small page layouts, and a main window built on them.
+#pragma once
+
+#include "app/main_window.h"
+#include "app/user_prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <deque>
+
+namespace tlw::gui::testing {
+
+class ScriptedPrompts : public UserPrompts {
+public:
+    std::deque<Reply> replies;                      // for AskYesNoCancel / AskYesNo
+    std::deque<std::optional<QString>> fileNames;   // for the file dialogs
+    std::deque<std::optional<QString>> inputs;
+    std::vector<QString> questions;
+    std::vector<FileDialogSpec> dialogs;
+    std::vector<ErrorReport> errors;
+    std::vector<QString> notices;
+
+    Reply AskYesNoCancel(QWidget*, const QString& text) override { return Next(text); }
+    Reply AskYesNo(QWidget*, const QString& text) override { return Next(text); }
+    std::optional<QString> OpenFileName(QWidget*, const FileDialogSpec& spec) override { return NextFile(spec); }
+    std::optional<QString> SaveFileName(QWidget*, const FileDialogSpec& spec) override { return NextFile(spec); }
+    std::optional<QString> InputText(QWidget*, const QString&, const QString& prompt, const QString&) override {
+        questions.push_back(prompt);
+        if (inputs.empty()) return std::nullopt;
+        auto v = inputs.front();
+        inputs.pop_front();
+        return v;
+    }
+    std::optional<QString> ChooseFolder(QWidget*, const QString&, const QString&) override { return std::nullopt; }
+    void ShowError(QWidget*, const ErrorReport& report) override { errors.push_back(report); }
+    void Inform(QWidget*, const QString&, const QString& text) override { notices.push_back(text); }
+
+    std::vector<int> ErrorCodes() const {
+        std::vector<int> codes;
+        for (const auto& e : errors) codes.push_back(e.code);
+        return codes;
+    }
+
+private:
+    Reply Next(const QString& text) {
+        questions.push_back(text);
+        if (replies.empty()) return Reply::Cancel;
+        Reply r = replies.front();
+        replies.pop_front();
+        return r;
+    }
+    std::optional<QString> NextFile(const FileDialogSpec& spec) {
+        dialogs.push_back(spec);
+        if (fileNames.empty()) return std::nullopt;
+        auto v = fileNames.front();
+        fileNames.pop_front();
+        return v;
+    }
+};
+
+// A page layout with the given controls, as the layout generator writes them.
+struct Control {
+    QString cls;      // QLineEdit, QPlainTextEdit, QCheckBox, QComboBox, QLabel
+    QString name;
+    int tag;
+    QString style;    // styleLookup
+    int y;
+};
+
+inline QString LayoutXml(const std::vector<Control>& controls) {
+    QString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\">\n <class>Page</class>\n"
+                  " <widget class=\"QWidget\" name=\"Page\">\n"
+                  "  <property name=\"geometry\"><rect><x>0</x><y>0</y><width>881</width><height>1400</height></rect></property>\n";
+    for (const Control& c : controls) {
+        xml += QString("  <widget class=\"%1\" name=\"%2\">\n"
+                       "   <property name=\"geometry\"><rect><x>20</x><y>%3</y><width>300</width><height>%4</height></rect></property>\n"
+                       "   <property name=\"tag\" stdset=\"0\"><number>%5</number></property>\n")
+                   .arg(c.cls, c.name).arg(c.y).arg(c.cls == "QPlainTextEdit" ? 60 : 24).arg(c.tag);
+        if (!c.style.isEmpty())
+            xml += QString("   <property name=\"styleLookup\" stdset=\"0\"><string>%1</string></property>\n").arg(c.style);
+        if (c.cls == "QComboBox")
+            xml += "   <item><property name=\"text\"><string>First</string></property></item>\n"
+                   "   <item><property name=\"text\"><string>Second</string></property></item>\n";
+        xml += "  </widget>\n";
+    }
+    xml += " </widget>\n</ui>\n";
+    return xml;
+}
+
+class Sandbox {
+public:
+    Sandbox() {
+        home = dir.path() + "/home";
+        program = dir.path() + "/bin/";
+        QDir().mkpath(home);
+        QDir().mkpath(program + "PSF");
+        // Page 1: text, money, percentage, whole number, memo, check box, combo.
+        WriteLayout(1, {{"QLineEdit", "edtCounty", 1000, "", 10},
+                        {"QLineEdit", "edtMoney", 2005, "", 50},
+                        {"QLineEdit", "edtPercent", 3006, "", 90},
+                        {"QLineEdit", "edtWhole", 5007, "", 130},
+                        {"QPlainTextEdit", "memNotes", 8, "", 170},
+                        {"QCheckBox", "cbxLimited", 36, "", 250},
+                        {"QComboBox", "combxChoice", 9, "", 290},
+                        {"QLineEdit", "edtLast", 1010, "", 1300}});
+        // Every other page: a header field and one overrideable calculated field.
+        for (int p = 2; p <= 70; ++p)
+            WriteLayout(p, {{"QLineEdit", "edtHeader", 1000, "EDITREADONLY", 10},
+                            {"QLineEdit", "edtField4", 1004, "", 50},
+                            {"QLineEdit", "edtCalc", 1005, "EDITOVERRIDEABLE", 90}});
+    }
+    void WriteLayout(int page, const std::vector<Control>& controls) {
+        QFile f(program + QString("PSF/page%1.ui").arg(page));
+        f.open(QIODevice::WriteOnly);
+        f.write(LayoutXml(controls).toUtf8());
+    }
+    QString ClientFolder() const { return home + "/Merrowdale/TLW6/Files"; }
+    MainWindowOptions Options(ScriptedPrompts* prompts) const {
+        MainWindowOptions o;
+        o.home = home;
+        o.programFolder = program;
+        o.prompts = prompts;
+        o.fadeIn = false;
+        o.screenSize = [] { return QSizeF(1920, 1080); };
+        // A small pass: page 3's header is the county upper-cased.
+        o.recalc = [](TAnswer& store, const Worksheets&) {
+            QString county = QString::fromStdString(store.Get(1, 0, 0)).toUpper();
+            store.Set(3, 0, 0, county.toStdString());
+            if (!store.OvRide(3, 0, 5)) store.Set(3, 0, 5, "computed");
+        };
+        return o;
+    }
+    QTemporaryDir dir;
+    QString home;
+    QString program;
+};
+
+} // namespace tlw::gui::testing

@@ -1,0 +1,397 @@
+// The main window: start-up, page display and answer transfer, navigation, the
+// client-file commands and the keyboard.
+#include "gui_fixture.h"
+
+#include "files/client_file.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTest>
+#include <QFileInfo>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <unistd.h>
+
+using namespace tlw;
+using namespace tlw::gui;
+using namespace tlw::gui::testing;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Sandbox> box;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<TfrmMain> win;
+
+    void Start(QSizeF screen = QSizeF(1920, 1080)) {
+        auto o = box->Options(prompts.get());
+        o.screenSize = [screen] { return screen; };
+        win = std::make_unique<TfrmMain>(o);
+        win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+    }
+    template <class W> W* Field(const char* name) { return win->pnlMainForm->findChild<W*>(name); }
+    void Type(QLineEdit* e, const QString& text) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    void Leave() { win->CommitFocusedField(); }
+    QString SavedFile(const char* name) { return box->ClientFolder() + "/" + name; }
+    void WriteClient(const QString& path, const char* county) {
+        QDir().mkpath(QFileInfo(path).path());
+        TAnswer store;
+        Worksheets sheets;
+        store.Set(1, 0, 0, county);
+        std::string error;
+        QVERIFY(SaveClientFile(path.toStdString(), store, sheets, &error));
+    }
+
+private slots:
+    void init() {
+        box = std::make_unique<Sandbox>();
+        prompts = std::make_unique<ScriptedPrompts>();
+    }
+    void cleanup() {
+        if (win) {
+            win->Modified = false;
+            win->close();
+        }
+        win.reset();
+    }
+
+    void startupShowsGeneralInformationUntitled() {
+        Start();
+        QCOMPARE(win->CurrentPage, 1);
+        QCOMPARE(win->CurrentCopy, 0);
+        QCOMPARE(win->windowTitle(), QString("Untitled.gd6"));
+        QVERIFY(!win->Modified);
+        QVERIFY(Field<QLineEdit>("edtCounty"));
+        QCOMPARE(QApplication::focusWidget(), Field<QLineEdit>("edtCounty"));
+        QVERIFY(QFile::exists(box->home + "/Merrowdale/TLW6/Files"));
+    }
+
+    void leavingAFieldRecalculatesOtherPages() {
+        Start();
+        Type(Field<QLineEdit>("edtCounty"), "franklin");
+        QVERIFY(win->Modified);
+        Leave();
+        QCOMPARE(win->Answers->Get(1, 0, 0), std::string("franklin"));
+        win->DisplayAPage(300);
+        QCOMPARE(Field<QLineEdit>("edtHeader")->text(), QString("FRANKLIN"));
+    }
+
+    void leavingReformatsByKind_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("money") << "edtMoney" << "1234.5" << "1,234.50" << "1,234.50";
+        QTest::newRow("money negative") << "edtMoney" << "(12)" << "-12.00" << "-12.00";
+        QTest::newRow("percentage") << "edtPercent" << "12.5" << "12.50%" << "0.125";
+        QTest::newRow("whole") << "edtWhole" << "1234.5" << "1,235" << "1,235";
+    }
+    void leavingReformatsByKind() {
+        QFETCH(QString, edit);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        Start();
+        auto* e = Field<QLineEdit>(edit.toUtf8().constData());
+        Type(e, typed);
+        Leave();
+        QCOMPARE(e->text(), shown);
+        const int field = e->property("tag").toInt() % 1000;
+        QCOMPARE(QString::fromStdString(win->Answers->Get(1, 0, field)), stored);
+    }
+
+    void memoCheckBoxAndComboStoreTheirConventions() {
+        Start();
+        Field<QPlainTextEdit>("memNotes")->setPlainText("a\nb");
+        Field<QCheckBox>("cbxLimited")->setChecked(true);
+        Field<QComboBox>("combxChoice")->setCurrentIndex(1);
+        win->DisplayAPage(200);
+        QCOMPARE(win->Answers->Get(1, 0, 8), std::string("a | b"));
+        QCOMPARE(win->Answers->Get(1, 0, 36), std::string("X"));
+        QCOMPARE(win->Answers->Get(1, 0, 9), std::string("1"));
+        win->DisplayAPage(100);
+        QCOMPARE(Field<QPlainTextEdit>("memNotes")->toPlainText(), QString("a\nb"));
+        QVERIFY(Field<QCheckBox>("cbxLimited")->isChecked());
+        QCOMPARE(Field<QComboBox>("combxChoice")->currentIndex(), 1);
+    }
+
+    void overriddenFieldsLookOverridden() {
+        Start();
+        win->DisplayAPage(300);
+        auto* calc = Field<QLineEdit>("edtCalc");
+        QVERIFY(calc->isReadOnly());
+        QCOMPARE(calc->property("styleLookup").toString(), QString("EDITOVERRIDEABLE"));
+        QCOMPARE(calc->text(), QString("computed"));
+        win->Answers->SetOvRide(3, 0, 5, true);
+        win->Answers->Set(3, 0, 5, "typed");
+        win->RecalculatePage(false);
+        QVERIFY(!calc->isReadOnly());
+        QCOMPARE(calc->property("styleLookup").toString(), QString("EDITOVERRIDDEN"));
+        QCOMPARE(calc->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QCOMPARE(calc->text(), QString("typed"));
+    }
+
+    void showingAPageNeverSetsTheModifiedFlag() {
+        Start();
+        win->Answers->Set(1, 0, 8, "x | y");
+        win->DisplayAPage(100);
+        QVERIFY(!win->Modified);
+        win->DisplayAPage(1200);
+        QVERIFY(!win->Modified);
+    }
+
+    void saveOnAnUntitledClientAsksForANameFromGi11() {
+        Start();
+        win->Answers->Set(1, 0, 11, "Smith");
+        win->Modified = true;
+        prompts->fileNames.push_back(SavedFile("Smith.gd6"));
+        QVERIFY(win->SaveFile());
+        QCOMPARE(prompts->dialogs.back().fileName, QString("Smith.gd6"));
+        QCOMPARE(prompts->dialogs.back().title, QString("File|Save As Dialog"));
+        QVERIFY(QFile::exists(SavedFile("Smith.gd6")));
+        QVERIFY(!win->Modified);
+        QCOMPARE(win->windowTitle(), QString("Smith.gd6"));
+        QCOMPARE(QString::fromStdString(win->settings.recentFiles.front()), SavedFile("Smith.gd6"));
+    }
+
+    void saveAsWithAnotherExtensionReports11010AndWritesGd6() {
+        Start();
+        prompts->fileNames.push_back(SavedFile("Jones.txt"));
+        win->SaveAsClick();
+        QCOMPARE(prompts->ErrorCodes(), std::vector<int>{11010});
+        QVERIFY(QFile::exists(SavedFile("Jones.gd6")));
+        QVERIFY(!QFile::exists(SavedFile("Jones.txt")));
+    }
+
+    void cancellingSaveAsKeepsTheChangesMarked() {
+        Start();
+        win->Modified = true;
+        prompts->fileNames.push_back(std::nullopt);
+        win->SaveAsClick();
+        QVERIFY(win->Modified);
+    }
+
+    void aFailedSaveKeepsTheOldFileAndTheFlag() {
+        Start();
+        // A file stands where the client's folder should be: nothing can be written there.
+        QFile blocker(box->home + "/blocked");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        win->ClientFileName = box->home + "/blocked/Kept.gd6";
+        win->Modified = true;
+        QVERIFY(!win->SaveFile());
+        QCOMPARE(prompts->ErrorCodes(), std::vector<int>{33024});
+        QVERIFY(QString::fromStdString(prompts->errors[0].detail).contains("Kept.gd6"));
+        QVERIFY(win->Modified);
+    }
+
+    void newWithEachAnswerOfTheSavePrompt_data() {
+        QTest::addColumn<int>("reply");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("yes, saved") << int(Reply::Yes) << true;
+        QTest::newRow("no") << int(Reply::No) << true;
+        QTest::newRow("cancel") << int(Reply::Cancel) << false;
+    }
+    void newWithEachAnswerOfTheSavePrompt() {
+        QFETCH(int, reply);
+        QFETCH(bool, replaced);
+        Start();
+        Type(Field<QLineEdit>("edtCounty"), "lucas");
+        prompts->replies.push_back(static_cast<Reply>(reply));
+        prompts->fileNames.push_back(SavedFile("Lucas.gd6"));
+        win->NewClick();
+        QCOMPARE(prompts->questions.front(), QString("Do You Want To Save Your Changes"));
+        QCOMPARE(win->Answers->Get(1, 0, 0).empty(), replaced);
+        QCOMPARE(QFile::exists(SavedFile("Lucas.gd6")), static_cast<Reply>(reply) == Reply::Yes);
+        if (replaced) QCOMPARE(win->windowTitle(), QString("Untitled.gd6"));
+    }
+
+    void aYesWhoseSaveIsCancelledStopsTheNew() {
+        Start();
+        Type(Field<QLineEdit>("edtCounty"), "lucas");
+        prompts->replies.push_back(Reply::Yes);
+        prompts->fileNames.push_back(std::nullopt);  // Save As cancelled
+        win->NewClick();
+        QCOMPARE(win->Answers->Get(1, 0, 0), std::string("lucas"));
+        QVERIFY(win->Modified);
+    }
+
+    void newStartsFromTheTemplateClient() {
+        WriteClient(box->ClientFolder() + "/default.gd6", "template county");
+        Start();
+        QCOMPARE(win->Answers->Get(1, 0, 0), std::string("template county"));
+        win->Answers->Set(1, 0, 0, "changed");
+        win->NewClick();
+        QCOMPARE(win->Answers->Get(1, 0, 0), std::string("template county"));
+        QCOMPARE(win->ClientFileName, QString("Untitled.gd6"));
+    }
+
+    void openReadsTheFileAndAddsItToTheRecentListOnce() {
+        const QString path = SavedFile("Open.gd6");
+        Start();
+        WriteClient(path, "wood");
+        for (int i = 0; i < 2; ++i) {
+            prompts->fileNames.push_back(path);
+            win->OpenClick();
+        }
+        QCOMPARE(win->Answers->Get(1, 0, 0), std::string("wood"));
+        QCOMPARE(Field<QLineEdit>("edtCounty")->text(), QString("wood"));
+        QCOMPARE(win->ClientFileName, path);
+        QCOMPARE(win->windowTitle(), QString("Open.gd6"));
+        QCOMPARE(win->settings.recentFiles.size(), size_t(1));
+        QCOMPARE(prompts->dialogs.front().title, QString("Open File Dialog"));
+        QVERIFY(win->Action("HX0")->isVisible());
+        QCOMPARE(win->Action("HX0")->text(), QString("Open.gd6"));
+    }
+
+    void tenOpenedFilesLeaveNineInTheList() {
+        Start();
+        for (int i = 0; i < 10; ++i) {
+            const QString path = SavedFile(QString("f%1.gd6").arg(i).toUtf8().constData());
+            WriteClient(path, "x");
+            prompts->fileNames.push_back(path);
+            win->OpenClick();
+        }
+        QCOMPARE(win->settings.recentFiles.size(), size_t(9));
+        QCOMPARE(QString::fromStdString(win->settings.recentFiles.front()), SavedFile("f9.gd6"));
+        QVERIFY(win->Action("HX4")->isVisible());
+    }
+
+    void reopenAMissingOrDamagedFileKeepsTheCurrentClient() {
+        Start();
+        Type(Field<QLineEdit>("edtCounty"), "current");
+        prompts->replies = {Reply::No, Reply::No};
+        win->settings.recentFiles = {SavedFile("gone.gd6").toStdString(), SavedFile("bad.gd6").toStdString()};
+        QFile bad(SavedFile("bad.gd6"));
+        bad.open(QIODevice::WriteOnly);
+        bad.write("ABC\r\n");
+        bad.close();
+        win->ReOpenClick(0);
+        win->ReOpenClick(1);
+        QCOMPARE(prompts->ErrorCodes(), (std::vector<int>{1154, 33010, 1154}));
+        QVERIFY(QString::fromStdString(prompts->errors[0].detail).endsWith("gone.gd6"));
+        QCOMPARE(win->Answers->Get(1, 0, 0), std::string("current"));
+        QCOMPARE(win->ClientFileName, QString("Untitled.gd6"));
+    }
+
+    void reopenReadsTheEntry() {
+        const QString path = SavedFile("Re.gd6");
+        WriteClient(path, "erie");
+        Start();
+        win->settings.recentFiles = {path.toStdString()};
+        win->ReOpenClick(0);
+        QCOMPARE(win->Answers->Get(1, 0, 0), std::string("erie"));
+        QCOMPARE(win->ClientFileName, path);
+        QVERIFY(!win->Modified);
+    }
+
+    void closeWithEachAnswer() {
+        Start();
+        Type(Field<QLineEdit>("edtCounty"), "ross");
+        prompts->replies.push_back(Reply::Cancel);
+        QVERIFY(!win->close());
+        QVERIFY(win->isVisible());
+        QCOMPARE(win->Answers->Get(1, 0, 0), std::string("ross"));
+        prompts->replies.push_back(Reply::No);
+        QVERIFY(win->close());
+        QVERIFY(QFile::exists(box->home + "/Merrowdale/TLW6/tlw6.ini"));
+    }
+
+    void nextAndPriorFollowTheTables() {
+        Start();
+        win->Answers->PgCt(12) = 3;
+        win->DisplayAPage(1200);
+        QVERIFY(!win->PriorVisible());
+        QVERIFY(win->NextVisible());
+        win->NextClick();
+        QCOMPARE(win->CurrentCopy, 1);
+        QVERIFY(win->PriorVisible() && win->NextVisible());
+        win->NextClick();
+        win->NextClick();
+        QCOMPARE(win->CurrentPage, 13);
+        QCOMPARE(win->CurrentCopy, 0);
+        win->PriorClick();
+        QCOMPARE(win->CurrentPage, 12);
+        QCOMPARE(win->CurrentCopy, 2);
+
+        win->Answers->PgCt(33) = 2;
+        win->DisplayAPage(3400);
+        QVERIFY(win->NextVisible());
+        win->NextClick();
+        QCOMPARE(win->CurrentPage, 33);
+        QCOMPARE(win->CurrentCopy, 1);
+        win->Answers->PgCt(33) = 1;
+        win->DisplayAPage(3400);
+        QVERIFY(!win->NextVisible());
+
+        win->DisplayAPage(6100);
+        QVERIFY(!win->PriorVisible());
+        QVERIFY(win->NextVisible());
+        win->NextClick();
+        QCOMPARE(win->CurrentCopy, 1);
+        QVERIFY(win->PriorVisible());
+        QVERIFY(!win->NextVisible());
+    }
+
+    void sizingTable_data() {
+        QTest::addColumn<double>("screen");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("tree");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1000") << 1000.0 << 800 << 0 << 0.9;
+        QTest::newRow("1366") << 1366.0 << 1366 << 314 << 1.0;
+        QTest::newRow("1920") << 1920.0 << 1435 << 372 << 1.0;
+    }
+    void sizingTable() {
+        QFETCH(double, screen);
+        QFETCH(int, width);
+        QFETCH(int, tree);
+        QFETCH(double, scale);
+        auto o = box->Options(prompts.get());
+        o.screenSize = [screen] { return QSizeF(screen, 1080); };
+        win = std::make_unique<TfrmMain>(o);
+        win->FormShow();
+        QCOMPARE(win->width(), width);
+        QCOMPARE(win->TreeWidth, tree);
+        QCOMPARE(win->PageScale, scale);
+        QCOMPARE(win->height(), 1080 - 81);
+        if (screen < 1024) QCOMPARE(prompts->ErrorCodes(), std::vector<int>{11080});
+    }
+
+    void enterMovesToTheNextFieldExceptInAMemo() {
+        Start();
+        auto* county = Field<QLineEdit>("edtCounty");
+        county->setFocus();
+        QTest::keyClick(county, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), Field<QLineEdit>("edtMoney"));
+        auto* memo = Field<QPlainTextEdit>("memNotes");
+        memo->setFocus();
+        QTest::keyClicks(memo, "a");
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClicks(memo, "b");
+        QCOMPARE(QApplication::focusWidget(), memo);
+        QCOMPARE(memo->toPlainText(), QString("a\nb"));
+    }
+
+    void treeHoldsTheFormsSortedByCaption() {
+        Start();
+        QVERIFY(win->TreeItemByCaption("15.0 Next of Kin of Proposed Ward"));
+        QVERIFY(win->TreeItemByCaption("Computation Of Guardian Fees"));
+        QTreeWidgetItem* steps = win->TreeItemByCaption("Follow These Steps");
+        QVERIFY(steps && steps->isExpanded());
+        QCOMPARE(steps->child(0)->text(0), QString("1. General Information"));
+        QCOMPARE(steps->child(6)->text(0), QString("7. Preview/Print Forms"));
+        QVERIFY(win->TreeView1->currentItem() == win->TreeItemByCaption("1. General Information"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
