@@ -66,7 +66,9 @@ void SetSchedulePageCount(TAnswer& store, int page, int pages, int overflowCode)
         ReportError(overflowCode);
         pages = kMaxSchedulePages;
     }
-    const int current = std::max(store.PgCt(page), 0);
+    // Copy 0 is the form's first page, shown whatever the count; it is never renewed, so
+    // a client whose count was 0 keeps what the user typed on it.
+    const int current = std::max(store.PgCt(page), 1);
     for (int c = current; c < pages; ++c) store.CreateAPage(page, c);
     store.PgCt(page) = pages;
 }
