@@ -1,12 +1,45 @@
+// tallowby-batch recalc IN.gd6 OUT.gd6: reads a client file into a fresh store, runs the
+// recalculation pass once and writes the result with the client-file writer. Every report
+// made on the way goes to stderr (the handler main installs), one line each.
 #include "commands.h"
 
+#include "answers/answer_store.h"
+#include "calc/recalc.h"
+#include "errors/report_error.h"
+#include "files/client_file.h"
+#include "worksheets/worksheet_grid.h"
+
 #include <cstdio>
+#include <memory>
 
 namespace tlw::batch {
 
-int RunRecalc(const Args&) {
-    std::fputs("tallowby-batch: recalc is not built yet\n", stderr);
-    return 1;
+int RunRecalc(const Args& args) {
+    if (args.size() != 2) {
+        std::fputs("usage: tallowby-batch recalc IN.gd6 OUT.gd6\n", stderr);
+        return 2;
+    }
+    const std::string& in = args[0];
+    const std::string& out = args[1];
+    auto store = std::make_unique<TAnswer>();
+    Worksheets sheets;
+    if (!ReadClientFileAt(in, *store, sheets)) {
+        if (store->ErrFlag)
+            std::fprintf(stderr, "tallowby-batch: %s: a page of the client file could not be read\n", in.c_str());
+        return 1;
+    }
+    try {
+        Calculate(*store, sheets);
+    } catch (const AbortOperation& e) {
+        std::fprintf(stderr, "tallowby-batch: recalculation stopped (%d); %s not written\n", e.Code(), out.c_str());
+        return 1;
+    }
+    std::string error;
+    if (!SaveClientFile(out, *store, sheets, &error)) {
+        std::fprintf(stderr, "tallowby-batch: cannot write %s: %s\n", out.c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace tlw::batch
