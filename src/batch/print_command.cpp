@@ -1,12 +1,84 @@
+// tallowby-batch print IN.gd6 OUT.rtf (--items LIST | --all): reads a client file into a
+// fresh store and prints the chosen job-order rows exactly as the print command does
+// (pass, print-outs, merge, assembly) from the templates installed beside the program.
 #include "commands.h"
 
+#include "errors/report_error.h"
+#include "files/client_file.h"
+#include "output/print_forms.h"
+
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
 
 namespace tlw::batch {
 
-int RunPrint(const Args&) {
-    std::fputs("tallowby-batch: print is not built yet\n", stderr);
-    return 1;
+namespace {
+
+const char* const kUsage = "usage: tallowby-batch print IN.gd6 OUT.rtf (--items LIST | --all)\n"
+                           "  LIST: job-order rows 1 to 51, comma-separated (2,13 prints 15.0 and 15.9)\n";
+
+bool ParseItems(const std::string& list, std::set<int>& rows) {
+    std::stringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        if (item.empty()) return false;
+        size_t used = 0;
+        int row = 0;
+        try {
+            row = std::stoi(item, &used);
+        } catch (...) {
+            return false;
+        }
+        if (used != item.size() || row < 1 || row > 51) return false;
+        rows.insert(row);
+    }
+    return !rows.empty();
+}
+
+} // namespace
+
+int RunPrint(const Args& args) {
+    std::set<int> rows;
+    bool ok = false;
+    if (args.size() == 3 && args[2] == "--all") {
+        for (int r = 1; r <= 51; ++r) rows.insert(r);
+        ok = true;
+    } else if (args.size() == 4 && args[2] == "--items") {
+        ok = ParseItems(args[3], rows);
+    }
+    if (!ok) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const std::string& in = args[0];
+    const std::string& out = args[1];
+    auto store = std::make_unique<TAnswer>();
+    Worksheets sheets;
+    if (!ReadClientFileAt(in, *store, sheets)) {
+        std::fprintf(stderr, "tallowby-batch: %s was not read; nothing printed\n", in.c_str());
+        return 1;
+    }
+    MergeState state;
+    std::string document;
+    const std::string name = std::filesystem::path(in).filename().string();
+    try {
+        if (!PrintSelectedForms(*store, sheets, state, InstalledPrintFolders(ProgramFolder()), rows, name, document)) {
+            std::fprintf(stderr, "tallowby-batch: nothing printed\n");
+            return 1;
+        }
+    } catch (const AbortOperation& e) {
+        std::fprintf(stderr, "tallowby-batch: printing stopped (%d)\n", e.Code());
+        return 1;
+    }
+    std::string error;
+    if (!WritePrintDocument(out, document, &error)) {
+        std::fprintf(stderr, "tallowby-batch: cannot write %s: %s\n", out.c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace tlw::batch

@@ -1,0 +1,20 @@
+// The print job as the print command runs it: the recalculation pass, the worksheet
+// print-outs and the merge of every chosen page copy into one document.
+#pragma once
+
+#include "output/print_job.h"
+
+#include <set>
+#include <string>
+
+namespace tlw {
+
+// Assembles the chosen job-order rows (1..51) into `document`. False, reported, when the
+// job cannot be assembled; `document` is then left as it was.
+bool PrintSelectedForms(TAnswer& store, const Worksheets& sheets, MergeState& state, const PrintFolders& folders,
+                        const std::set<int>& rows, const std::string& clientFileName, std::string& document);
+
+// The folders of the installed templates and width files beside the program.
+PrintFolders InstalledPrintFolders(const std::string& programFolder);
+
+} // namespace tlw
