@@ -105,7 +105,8 @@ public:
                         {"QPlainTextEdit", "memNotes", 8, "", 170},
                         {"QCheckBox", "cbxLimited", 36, "", 250},
                         {"QComboBox", "combxChoice", 9, "", 290},
-                        {"QLineEdit", "edtLast", 1010, "", 1300}});
+                        {"QLineEdit", "edtLast", 1010, "", 1300},
+                        {"QLabel", "lblCaption", 0, "", 330}});
         // Every other page: a header field and one overrideable calculated field.
         for (int p = 2; p <= 70; ++p)
             WriteLayout(p, {{"QLineEdit", "edtHeader", 1000, "EDITREADONLY", 10},

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -72,6 +73,14 @@ private slots:
         QVERIFY(Field<QLineEdit>("edtCounty"));
         QCOMPARE(QApplication::focusWidget(), Field<QLineEdit>("edtCounty"));
         QVERIFY(QFile::exists(box->home + "/Merrowdale/TLW6/Files"));
+    }
+
+    void pageLabelsAreDrawnInDarkText() {
+        Start();
+        auto* label = Field<QLabel>("lblCaption");
+        QVERIFY(label);
+        QCOMPARE(label->foregroundRole(), QPalette::WindowText);
+        QVERIFY(label->palette().color(label->foregroundRole()).lightness() < 100);
     }
 
     void leavingAFieldRecalculatesOtherPages() {

@@ -122,6 +122,10 @@ void TfrmMain::FormCreate() {
     pnlMainForm = new QWidget;
     pnlMainForm->setObjectName("pnlMainForm");
     pnlMainForm->setAttribute(Qt::WA_StyledBackground, true);
+    // The page has a background of its own, or its labels would take the light text
+    // meant for the scroll box's dark surround.
+    pnlMainForm->setBackgroundRole(QPalette::Window);
+    pnlMainForm->setForegroundRole(QPalette::WindowText);
     pnlMainForm->resize(881, 540);
     VertScrollBox1->setWidget(pnlMainForm);
     splitter->setStretchFactor(0, 0);
