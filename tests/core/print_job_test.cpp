@@ -123,6 +123,17 @@ TEST_F(PrintJobTest, PrintoutsAreCountedBeforeTheirRowsAndBuiltBeforeEachCopy) {
     EXPECT_NE(doc.find("T75 built 75/1"), std::string::npos);
 }
 
+TEST_F(PrintJobTest, TheExhibitForTheApplicationFollowsTheApplicationOnce) {
+    WriteTemplate(46);
+    std::string doc;
+    ASSERT_TRUE(Run({46, kExhibitForApplicationRow, 51}, doc));
+    EXPECT_EQ(pages, (std::vector<PrintedPage>{{46, 0}, {78, 0}}));
+    EXPECT_NE(doc.find("T78 built 78/0"), std::string::npos);
+    // Alone, the box adds nothing without the application.
+    ASSERT_TRUE(Run({2, kExhibitForApplicationRow}, doc));
+    EXPECT_EQ(pages, (std::vector<PrintedPage>{{2, 0}}));
+}
+
 TEST_F(PrintJobTest, NothingCheckedProducesNoDocument) {
     std::string doc = "previous";
     EXPECT_FALSE(Run({}, doc));

@@ -4,6 +4,9 @@
 
 #include "app/main_window.h"
 #include "app/user_prompts.h"
+#include "output/select_forms_dialog.h"
+
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +25,8 @@ public:
     std::vector<FileDialogSpec> dialogs;
     std::vector<ErrorReport> errors;
     std::vector<QString> notices;
+    // Fills in the print selection; no script means Close.
+    std::function<bool(TfrmSelectedForms&)> printSelection;
 
     Reply AskYesNoCancel(QWidget*, const QString& text) override { return Next(text); }
     Reply AskYesNo(QWidget*, const QString& text) override { return Next(text); }
@@ -37,6 +42,9 @@ public:
     std::optional<QString> ChooseFolder(QWidget*, const QString&, const QString&) override { return std::nullopt; }
     void ShowError(QWidget*, const ErrorReport& report) override { errors.push_back(report); }
     void Inform(QWidget*, const QString&, const QString& text) override { notices.push_back(text); }
+    bool RunPrintSelection(TfrmSelectedForms& dialog) override {
+        return printSelection ? printSelection(dialog) : false;
+    }
 
     std::vector<int> ErrorCodes() const {
         std::vector<int> codes;

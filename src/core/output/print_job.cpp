@@ -116,11 +116,18 @@ bool PrintJob::Assemble(const std::set<int>& rows, std::string& document) {
     bool first = true;
     for (int row = 1; row <= 51; ++row) {
         const JobRow* r = JobRowByNumber(row);
-        const bool printout = r->rule == CopyRule::Printout;
-        if (printout && hooks_.countPrintoutPages) hooks_.countPrintoutPages(r->pages[0]);
-        if (!rows.count(row)) continue;
-        for (const PrintedPage& pc : PagesOfRow(store_, row)) {
-            if (printout && hooks_.buildPrintoutCopy) hooks_.buildPrintoutCopy(pc.page, pc.copy);
+        if (r->rule == CopyRule::Printout && hooks_.countPrintoutPages) hooks_.countPrintoutPages(r->pages[0]);
+        // The exhibit for the application is the time and services exhibit, attached
+        // right after the application; it is not printed a second time for its own box.
+        const bool exhibitAttached = rows.count(kExhibitForApplicationRow) && rows.count(46);
+        if (!rows.count(row) || (row == 51 && exhibitAttached)) continue;
+        std::vector<PrintedPage> pageCopies = PagesOfRow(store_, row);
+        if (row == 46 && exhibitAttached) {
+            if (hooks_.countPrintoutPages) hooks_.countPrintoutPages(78);
+            for (const PrintedPage& pc : PagesOfRow(store_, 51)) pageCopies.push_back(pc);
+        }
+        for (const PrintedPage& pc : pageCopies) {
+            if (pc.page >= 75 && hooks_.buildPrintoutCopy) hooks_.buildPrintoutCopy(pc.page, pc.copy);
             if (!MergePage(pc.page, pc.copy, assembled, first)) return false;
             first = false;
             pages_.push_back(pc);

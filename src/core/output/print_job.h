@@ -32,11 +32,16 @@ struct PrintedPage {
     friend bool operator==(const PrintedPage&, const PrintedPage&) = default;
 };
 
+// The box "Exhibit for Application for Attorney Fees" in a set of rows: the time and
+// services exhibit printed right after the Application for Attorney Fees.
+constexpr int kExhibitForApplicationRow = 0;
+
 class PrintJob {
 public:
     PrintJob(TAnswer& store, MergeState& state, PrintFolders folders, PrintHooks hooks, TextMeasurer measure);
 
-    // Runs the pass and assembles the checked rows (job-order numbers 1..51) into
+    // Runs the pass and assembles the checked rows (job-order numbers 1..51, and
+    // kExhibitForApplicationRow) into
     // `document`. False, with the failure reported, when no row is checked, a template or
     // width file is missing or unreadable, or a template names a field its page lacks;
     // `document` is then left as it was.

@@ -5,6 +5,7 @@
 #include "errors/report_error.h"
 #include "files/client_file.h"
 #include "output/text_render.h"
+#include "platform/word_processor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -137,6 +138,8 @@ void TfrmMain::FormCreate() {
     BuildMenus();
     BuildTree();
 
+    WordInstalledFlag = options_.wordInstalled ? options_.wordInstalled() : WordInstalled();
+
     // Settings and folders.
     folders = DefaultFolders(options_.home.toStdString(), options_.programFolder.toStdString());
     settings = DefaultSettings(folders);
@@ -184,7 +187,7 @@ void TfrmMain::BuildToolbars() {
         {"cbtnNew", "cbtnSmlNew", "New", QStyle::SP_FileIcon, "document-new", [this] { NewClick(); }},
         {"cbtnOpen", "CornerButton2", "Open", QStyle::SP_DialogOpenButton, "document-open", [this] { OpenClick(); }},
         {"cbtnSave", "CornerButton3", "Save", QStyle::SP_DialogSaveButton, "document-save", [this] { SaveFile(); }},
-        {"cbtnPrint", "CornerButton4", "Print", QStyle::SP_FileDialogDetailedView, "document-print", [this] { NotYetAvailable("Print"); }},
+        {"cbtnPrint", "CornerButton4", "Print", QStyle::SP_FileDialogDetailedView, "document-print", [this] { SendToWordProcessor(); }},
         {"cbtnWorksheet", "cbtnSmlWorksheet", "Assets", QStyle::SP_FileDialogListView, "x-office-spreadsheet", [this] { NotYetAvailable("The asset worksheet"); }},
         {"CornerButton1", "CornerButton6", "Expenses", QStyle::SP_FileDialogContentsView, "accessories-calculator", [this] { NotYetAvailable("The expense worksheet"); }},
         {"CornerButton5", "CornerButton7", "Time", QStyle::SP_BrowserReload, "appointment-new", [this] { NotYetAvailable("The time and services worksheet"); }},

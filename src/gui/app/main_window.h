@@ -6,6 +6,7 @@
 #include "answers/answer_store.h"
 #include "app/user_prompts.h"
 #include "config/settings.h"
+#include "output/rtf_merge.h"
 #include "platform/platform.h"
 #include "worksheets/worksheet_grid.h"
 
@@ -41,6 +42,9 @@ struct MainWindowOptions {
     ScreenSizeFn screenSize;            // nullptr: the primary screen
     RecalcFn recalc;                    // nullptr: no recalculation
     bool fadeIn = true;                 // the page panel fades in when a page is shown
+    std::function<bool()> wordInstalled;  // nullptr: look for the full word processor
+    // Starts "WINWORD.EXE" or "WORDPAD.EXE" on a file in a folder; nullptr: the platform's.
+    std::function<bool(const QString& program, const QString& file, const QString& folder)> startProgram;
 };
 
 class TfrmMain : public QMainWindow {
@@ -91,6 +95,12 @@ public:
     void CommitFocusedField();
     void CalcOnExit(QWidget* sender);
     void NotYetAvailable(const QString& what);
+    void SendToWordProcessor();
+    void StartWordProcessor(const QString& file, const QString& folder);
+    void SetWordPadMargins() {}  // no registry on this platform: nothing to set
+    std::string PrintDocument;   // the last assembled document, kept between prints
+    MergeState mergeState;       // the font size carried from page to page and print to print
+    QString LastPrintFile;       // the document handed to the word processor last
 
     // ---- widgets (named as the design names them) ----
     QWidget* pnlToolBar = nullptr;

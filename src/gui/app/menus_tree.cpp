@@ -56,7 +56,7 @@ void TfrmMain::BuildMenus() {
     add(file, "mnuSaveAs", "Save &As...", {}, [this] { SaveAsClick(); });
     add(file, "mnuDuplicate", "Duplicate", {}, nullptr)->setVisible(false);
     add(file, "mnuOpenGD4File", "Import GD5 File...", {}, [this] { OpenGD5File(); });
-    add(file, "mnuPrint", "&Print...", QKeySequence("Ctrl+P"), [this] { NotYetAvailable("Print"); });
+    add(file, "mnuPrint", "&Print...", QKeySequence("Ctrl+P"), [this] { SendToWordProcessor(); });
     add(file, "mnuExit", "E&xit", {}, [this] { ExitClick(); });
     recentSeparator_ = file->addSeparator();
     recentSeparator_->setObjectName("HX_Line");
@@ -132,7 +132,7 @@ void TfrmMain::BuildMenus() {
     popMain->addAction(Action("mnuSave"));
     popMain->addAction(Action("mnuSaveAs"));
     popMain->addSeparator();
-    add(popMain, "popPrintSelected", "Print Selected", {}, [this] { NotYetAvailable("Print"); });
+    add(popMain, "popPrintSelected", "Print Selected", {}, [this] { SendToWordProcessor(); });
     // The popup's own shortcuts work while the window has the focus.
     addAction(Action("popOverride"));
     addAction(Action("popCancelOverride"));
@@ -252,7 +252,7 @@ void TfrmMain::RunItem(ItemCommand command, int tag) {
     case ItemCommand::AssetWorksheet: NotYetAvailable("The asset worksheet"); break;
     case ItemCommand::ExpenseWorksheet: NotYetAvailable("The expense worksheet"); break;
     case ItemCommand::TimeWorksheet: NotYetAvailable("The time and services worksheet"); break;
-    case ItemCommand::Print: NotYetAvailable("Print"); break;
+    case ItemCommand::Print: SendToWordProcessor(); break;
     case ItemCommand::None: break;
     }
 }

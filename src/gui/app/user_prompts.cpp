@@ -1,6 +1,7 @@
 #include "app/user_prompts.h"
 
 #include "errors/error_dialog.h"
+#include "output/select_forms_dialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -63,5 +64,7 @@ void QtUserPrompts::ShowError(QWidget* parent, const ErrorReport& report) {
 void QtUserPrompts::Inform(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox::information(parent, title, text);
 }
+
+bool QtUserPrompts::RunPrintSelection(TfrmSelectedForms& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 } // namespace tlw::gui

@@ -11,6 +11,8 @@ class QWidget;
 
 namespace tlw::gui {
 
+class TfrmSelectedForms;
+
 enum class Reply { Yes, No, Cancel, Ok };
 
 struct FileDialogSpec {
@@ -37,6 +39,8 @@ public:
     virtual void ShowError(QWidget* parent, const ErrorReport& report) = 0;
     // A plain notice with an OK button.
     virtual void Inform(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The print selection; true when confirmed with Print/Preview.
+    virtual bool RunPrintSelection(TfrmSelectedForms& dialog) = 0;
 };
 
 // The real dialogs.
@@ -51,6 +55,7 @@ public:
     std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& start) override;
     void ShowError(QWidget* parent, const ErrorReport& report) override;
     void Inform(QWidget* parent, const QString& title, const QString& text) override;
+    bool RunPrintSelection(TfrmSelectedForms& dialog) override;
 };
 
 } // namespace tlw::gui

@@ -1,0 +1,45 @@
+// Printing: the selection dialog, the job through the core, the document written into the
+// configuration folder and handed to the word processor.
+#include "app/main_window.h"
+
+#include "errors/report_error.h"
+#include "output/print_forms.h"
+#include "output/select_forms_dialog.h"
+#include "platform/word_processor.h"
+
+#include <QDir>
+
+namespace tlw::gui {
+
+void TfrmMain::SendToWordProcessor() {
+    TfrmSelectedForms dialog(WordInstalledFlag, settings.forceWord, this);
+    if (!prompts_->RunPrintSelection(dialog)) return;
+    settings.forceWord = dialog.ForceWordChecked();
+    RecalculatePage(true);
+    const PrintFolders printFolders{settings.rtfFolder, folders.datFolder};
+    if (!PrintSelectedForms(*Answers, Sheets, mergeState, printFolders, dialog.CheckedRows(),
+                            FileNamePart(ClientFileName).toStdString(), PrintDocument))
+        return;  // reported; nothing is written and no word processor starts
+    // The print-outs were rebuilt; what is shown stays as the user left it.
+    RecalculatePage(false);
+    QDir().mkpath(ConfigFolder());
+    const QString path = QString::fromStdString(ChooseSendTempName(ConfigFolder().toStdString()));
+    std::string error;
+    if (!WritePrintDocument(path.toStdString(), PrintDocument, &error)) {
+        ReportError(21235, path.toStdString() + " (" + error + ")");
+        return;
+    }
+    LastPrintFile = path;
+    StartWordProcessor(path, ConfigFolder() + "/");
+}
+
+void TfrmMain::StartWordProcessor(const QString& file, const QString& folder) {
+    const bool word = WordInstalledFlag || settings.forceWord;
+    const QString program = word ? "WINWORD.EXE" : "WORDPAD.EXE";
+    if (!word) SetWordPadMargins();
+    const bool started = options_.startProgram ? options_.startProgram(program, file, folder)
+                                               : StartProgramOnFile(program, file, folder);
+    if (!started) ReportError(11550);
+}
+
+} // namespace tlw::gui

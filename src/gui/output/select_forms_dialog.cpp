@@ -1,0 +1,136 @@
+#include "output/select_forms_dialog.h"
+
+#include "answers/page_tables.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tlw::gui {
+
+TfrmSelectedForms::TfrmSelectedForms(bool wordInstalled, bool forceWord, QWidget* parent) : QDialog(parent) {
+    setObjectName("frmSelectedForms");
+    setWindowTitle("Print Selected Forms");
+    auto* layout = new QVBoxLayout(this);
+    tbctrlMain = new QTabWidget(this);
+    tbctrlMain->setObjectName("tbctrlMain");
+    layout->addWidget(tbctrlMain);
+
+    struct Tab {
+        PrintTab tab;
+        const char* name;
+        const char* caption;
+    };
+    const Tab tabs[] = {{PrintTab::Forms15, "tabshtBasic", "Forms 15.X"},
+                        {PrintTab::Forms16, "tabshtMinors", "Forms 16.X"},
+                        {PrintTab::Forms17, "tabshtIncompetents", "Forms 17.X"},
+                        {PrintTab::Forms20, "tabshtConservatorships", "Forms 20.X"},
+                        {PrintTab::Forms27, "TabItem1", "Forms 27.X"},
+                        {PrintTab::Miscellaneous, "tabshtMiscellaneous", "Miscellaneous"}};
+    for (const Tab& t : tabs) {
+        auto* page = new QWidget;
+        page->setObjectName(t.name);
+        auto* column = new QVBoxLayout(page);
+        column->setSpacing(6);
+        for (const JobRow& row : JobOrder()) {
+            if (row.tab != t.tab) continue;
+            QString caption = QString::fromUtf8(row.caption.data(), static_cast<int>(row.caption.size()));
+            auto* box = new QCheckBox(caption, page);  // "&&" shows one ampersand
+            box->setObjectName(QString::fromUtf8(row.checkBox.data(), static_cast<int>(row.checkBox.size())));
+            column->addWidget(box);
+            boxes[row.row] = box;
+        }
+        if (t.tab == PrintTab::Forms15) {
+            column->addSpacing(12);
+            lblImportantNote = new QLabel("Important Note:", page);
+            lblImportantNote->setObjectName("lblImportantNote");
+            QFont bold = lblImportantNote->font();
+            bold.setBold(true);
+            lblImportantNote->setFont(bold);
+            lblImportantNote->hide();
+            lblPreviewInformation = new QLabel(page);
+            lblPreviewInformation->setObjectName("lblPreviewInformation");
+            lblPreviewInformation->setWordWrap(true);
+            lblPreviewInformation->hide();
+            cbxForceWord = new QCheckBox("Force Word", page);
+            cbxForceWord->setObjectName("cbxForceWord");
+            cbxForceWord->hide();
+            column->addWidget(lblImportantNote);
+            column->addWidget(lblPreviewInformation);
+            column->addWidget(cbxForceWord);
+        }
+        column->addStretch(1);
+        tbctrlMain->addTab(page, t.caption);
+    }
+    // Ctrl+A checks everything, through the tab control's context menu.
+    auto* checkAll = new QAction("Test - Check All", tbctrlMain);
+    checkAll->setObjectName("popCheckAll");
+    checkAll->setShortcut(QKeySequence("Ctrl+A"));
+    checkAll->setShortcutContext(Qt::WindowShortcut);
+    connect(checkAll, &QAction::triggered, this, &TfrmSelectedForms::CheckAll);
+    tbctrlMain->addAction(checkAll);
+    tbctrlMain->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cbtnOk = new QPushButton("Print/Preview", this);
+    cbtnOk->setObjectName("cbtnOk");
+    cbtnOk->setDefault(true);
+    Cancelbtn1 = new QPushButton("Close", this);
+    Cancelbtn1->setObjectName("Cancelbtn1");
+    buttons->addWidget(cbtnOk);
+    buttons->addWidget(Cancelbtn1);
+    layout->addLayout(buttons);
+    connect(cbtnOk, &QPushButton::clicked, this, &TfrmSelectedForms::cbtnOkClick);
+    connect(Cancelbtn1, &QPushButton::clicked, this, &QDialog::reject);
+
+    tbctrlMain->setCurrentIndex(0);
+    if (wordInstalled) {
+        setWindowTitle("Preview and Print");
+        cbtnOk->setText("Preview/Print");
+    } else if (forceWord) {
+        setWindowTitle("Preview and Print");
+        cbtnOk->setText("Preview/Print");
+        lblImportantNote->show();
+        lblPreviewInformation->setText("Previewing is done via MS Word. You must own MS Word to use this command. "
+                                       "See the Send help topic for more info.");
+        lblPreviewInformation->show();
+        cbxForceWord->setChecked(true);
+        cbxForceWord->show();
+    } else {
+        setWindowTitle("Preview Selected Forms");
+        lblImportantNote->show();
+        lblPreviewInformation->setText("Printing and previewing are done via WordPad. ");
+        lblPreviewInformation->show();
+        cbxForceWord->show();
+    }
+    resize(560, 620);
+}
+
+std::set<int> TfrmSelectedForms::CheckedRows() const {
+    std::set<int> rows;
+    for (const auto& [row, box] : boxes)
+        if (box->isChecked()) rows.insert(row);
+    return rows;
+}
+
+void TfrmSelectedForms::SetChecked(int row, bool on) {
+    auto it = boxes.find(row);
+    if (it != boxes.end()) it->second->setChecked(on);
+}
+
+void TfrmSelectedForms::CheckAll() {
+    for (auto& [row, box] : boxes) box->setChecked(true);
+    cbxForceWord->setChecked(true);
+}
+
+bool TfrmSelectedForms::ForceWordChecked() const { return cbxForceWord->isChecked(); }
+
+void TfrmSelectedForms::cbtnOkClick() { accept(); }
+
+} // namespace tlw::gui

@@ -1,0 +1,41 @@
+// The print selection: one check box per printable item on six tabs.
+#pragma once
+
+#include <QDialog>
+#include <map>
+#include <set>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace tlw::gui {
+
+class TfrmSelectedForms : public QDialog {
+    Q_OBJECT
+public:
+    // How the dialog opens depends on whether the full word processor was found and on the
+    // Force Word switch.
+    TfrmSelectedForms(bool wordInstalled, bool forceWord, QWidget* parent = nullptr);
+
+    // The checked job-order rows (1..51; 0 for the exhibit for the application).
+    std::set<int> CheckedRows() const;
+    void SetChecked(int row, bool on);
+    void CheckAll();
+    void cbtnOkClick();
+    bool ForceWordChecked() const;
+
+    QTabWidget* tbctrlMain = nullptr;
+    QLabel* lblImportantNote = nullptr;
+    QLabel* lblPreviewInformation = nullptr;
+    QCheckBox* cbxForceWord = nullptr;
+    QPushButton* cbtnOk = nullptr;
+    QPushButton* Cancelbtn1 = nullptr;
+    std::map<int, QCheckBox*> boxes;  // by job-order row
+
+private:
+    bool forceWordResult_ = false;
+};
+
+} // namespace tlw::gui

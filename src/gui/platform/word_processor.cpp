@@ -1,0 +1,37 @@
+#include "platform/word_processor.h"
+
+#include "platform/platform.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace tlw::gui {
+
+QString FindFullWordProcessor() {
+    for (const char* name : {"soffice", "libreoffice"}) {
+        const QString found = QStandardPaths::findExecutable(name);
+        if (!found.isEmpty()) return found;
+    }
+    QStringList candidates = {"/usr/lib/libreoffice/program/soffice", "/usr/local/bin/soffice",
+                              "/snap/bin/libreoffice", "/var/lib/flatpak/exports/bin/org.libreoffice.LibreOffice"};
+    for (const QString& dir : QDir("/opt").entryList({"libreoffice*"}, QDir::Dirs))
+        candidates << "/opt/" + dir + "/program/soffice";
+    for (const QString& c : candidates)
+        if (QFileInfo(c).isExecutable()) return c;
+    return {};
+}
+
+bool WordInstalled() { return !FindFullWordProcessor().isEmpty(); }
+
+bool StartProgramOnFile(const QString& program, const QString& filePath, const QString& folder) {
+    if (program.compare("WINWORD.EXE", Qt::CaseInsensitive) == 0) {
+        const QString writer = FindFullWordProcessor();
+        if (writer.isEmpty()) return false;
+        return QProcess::startDetached(writer, {"--writer", QFileInfo(filePath).fileName()}, folder);
+    }
+    return OpenWithDesktop(filePath);
+}
+
+} // namespace tlw::gui
