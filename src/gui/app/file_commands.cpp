@@ -7,6 +7,7 @@
 #include "errors/report_error.h"
 #include "files/client_file.h"
 #include "output/text_render.h"
+#include "worksheets/worksheet_window.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -127,6 +128,7 @@ void TfrmMain::ReOpenClick(int index) {
 
 bool TfrmMain::SaveFile() {
     CommitFocusedField();
+    if (OpenWorksheet) OpenWorksheet->SaveStringGrid();
     if (CurrentPage != -1) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
     if (FileNamePart(ClientFileName).toUpper() == "UNTITLED.GD6") {
         SaveAsClick();

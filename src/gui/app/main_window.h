@@ -96,6 +96,10 @@ public:
     void CalcOnExit(QWidget* sender);
     void NotYetAvailable(const QString& what);
     void SendToWordProcessor();
+    void AssetWorksheetClick();
+    void ExpenseWorksheetClick();
+    void TimeWorksheetClick();
+    class TWorksheetWindow* OpenWorksheet = nullptr;  // the worksheet window while it is open
     void StartWordProcessor(const QString& file, const QString& folder);
     void SetWordPadMargins() {}  // no registry on this platform: nothing to set
     std::string PrintDocument;   // the last assembled document, kept between prints

@@ -82,9 +82,9 @@ void TfrmMain::BuildMenus() {
         QMenu* sub = display->addMenu(g.caption);
         AddFormItems(sub, nullptr, g.group);
     }
-    add(display, "mnuAssetWorksheet", "Asset Worksheet", {}, [this] { NotYetAvailable("The asset worksheet"); });
-    add(display, "mnuExpenseWorksheet", "Expense Worksheet", {}, [this] { NotYetAvailable("The expense worksheet"); });
-    add(display, "mnuTimeWorksheet", "Time && Services Worksheet", {}, [this] { NotYetAvailable("The time and services worksheet"); });
+    add(display, "mnuAssetWorksheet", "Asset Worksheet", {}, [this] { AssetWorksheetClick(); });
+    add(display, "mnuExpenseWorksheet", "Expense Worksheet", {}, [this] { ExpenseWorksheetClick(); });
+    add(display, "mnuTimeWorksheet", "Time && Services Worksheet", {}, [this] { TimeWorksheetClick(); });
 
     QMenu* tools = bar->addMenu("&Options");
     tools->setObjectName("mnuTools");
@@ -249,9 +249,9 @@ void TfrmMain::RunItem(ItemCommand command, int tag) {
     case ItemCommand::New: NotYetAvailable("Adding a copy of a form"); break;
     case ItemCommand::Delete: NotYetAvailable("Deleting a copy of a form"); break;
     case ItemCommand::SaveAs: SaveAsClick(); break;
-    case ItemCommand::AssetWorksheet: NotYetAvailable("The asset worksheet"); break;
-    case ItemCommand::ExpenseWorksheet: NotYetAvailable("The expense worksheet"); break;
-    case ItemCommand::TimeWorksheet: NotYetAvailable("The time and services worksheet"); break;
+    case ItemCommand::AssetWorksheet: AssetWorksheetClick(); break;
+    case ItemCommand::ExpenseWorksheet: ExpenseWorksheetClick(); break;
+    case ItemCommand::TimeWorksheet: TimeWorksheetClick(); break;
     case ItemCommand::Print: SendToWordProcessor(); break;
     case ItemCommand::None: break;
     }
