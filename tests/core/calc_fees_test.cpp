@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      {{46, 0, 8, "10.00"}, {46, 0, 10, "3.00"}},
                      std::vector<int>{21182, 21202}}),
-    [](const ::testing::TestParamInfo<AttorneyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AttorneyCase>& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace tlw

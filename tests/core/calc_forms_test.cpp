@@ -27,10 +27,6 @@ std::vector<Given> NextOfKin(std::vector<Given> more = {}) {
     g.insert(g.end(), more.begin(), more.end());
     return g;
 }
-std::vector<Given> With(std::vector<Given> a, const std::vector<Given>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 class BasicForms : public ::testing::TestWithParam<PassCase> {};
 TEST_P(BasicForms, WriteTheirFields) { RunCase(GetParam()); }
