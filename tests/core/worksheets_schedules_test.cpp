@@ -302,6 +302,22 @@ TEST(AssetList, EveryContinuationSheetFollowsTheSameNumberingPastCopy49) {
     EXPECT_EQ(p.At(13, 52, 5), "53");
 }
 
+TEST(AssetList, HundredSheetsAreReportedAndTheLastCopyStillFilled) {
+    Worksheets s;
+    for (int i = 0; i < 3941; ++i) Add(s, FundsAndAssets("Fund " + std::to_string(i), "$1.00"));
+    Pass p;
+    EXPECT_NO_THROW(p.Run(s));
+    EXPECT_EQ(p.recorder.Codes(), std::vector<int>{12120});
+    EXPECT_EQ(p.store->PgCt(13), 99);
+    EXPECT_EQ(p.At(13, 98, 6), "Fund 3900");
+    EXPECT_EQ(p.At(13, 98, 84), "Fund 3939");
+    s.ASchedList.SetRowCount(3940);
+    p.recorder.Clear();
+    p.Run(s);
+    EXPECT_TRUE(p.recorder.Empty());
+    EXPECT_EQ(p.store->PgCt(13), 99);
+}
+
 // ----- Totals on the application forms and bad cells ------------------------------------
 
 TEST(ApplicationTotals, EachFormAddsItsOwnRowsByItsOwnCategory) {
