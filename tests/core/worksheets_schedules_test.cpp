@@ -12,9 +12,9 @@ namespace tlw {
 namespace {
 
 struct AssetRow {
-    std::string description;
-    std::string amount;
-    std::string to15_5, to15_8, to16_0, to17_0, to20_0;  // "X" or empty
+    std::string description{};
+    std::string amount{};
+    std::string to15_5{}, to15_8{}, to16_0{}, to17_0{}, to20_0{};  // "X" or empty
     std::string cat15_5 = "0", cat15_8 = "0", cat16_0 = "0", cat17_0 = "0", cat20_0 = "0";
     std::string date = "1/2/2024";
 };
