@@ -61,7 +61,9 @@ inline void RunCase(const PassCase& c, const Worksheets& sheets = {}) {
     for (const Expect& e : c.expect)
         EXPECT_EQ(store->Get(e.page, e.copy, e.field), e.text)
             << "page " << e.page << " copy " << e.copy << " field " << e.field;
-    if (c.codes) EXPECT_EQ(recorder.Codes(), *c.codes);
+    if (c.codes) {
+        EXPECT_EQ(recorder.Codes(), *c.codes);
+    }
 }
 
 inline std::string CaseName(const ::testing::TestParamInfo<PassCase>& info) { return info.param.name; }

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"ThreeLines", "aaaa aaaa aaaa", 1.0, {"aaaa ", "aaaa ", "aaaa"}},
         FitCase{"AccentedTextIsCutByCharacters", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 1.0,
                 {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9"}}),
-    [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FitCase>& param) { return std::string(param.param.name); });
 
 TEST(TextFit, BreakParagraphGivesPositionsFromOne) {
     const TLineAccessorArray lines = BreakParagraph("aaaaaaa   bb", 12, 65);
