@@ -3,6 +3,8 @@
 //   tallowby-shot PROGRAM_FOLDER HOME OUT_PREFIX TAG...   (tag = page x 100 + copy)
 #include "app/main_window.h"
 #include "calc/recalc.h"
+#include "worksheets/worksheet_window.h"
+
 
 #include <QApplication>
 #include <QPixmap>
@@ -19,8 +21,35 @@ int main(int argc, char** argv) {
     tlw::gui::TfrmMain win(o);
     win.show();
     app.processEvents();
+    tlw::gui::QtUserPrompts prompts;
     for (int i = 4; i < argc; ++i) {
-        const int tag = QString(argv[i]).toInt();
+        const QString arg = argv[i];
+        if (arg == "A" || arg == "E" || arg == "T") {
+            // A worksheet window with a few dozen rows.
+            tlw::WorksheetGrid& g = arg == "A" ? win.Sheets.ASchedList : arg == "E" ? win.Sheets.ESchedList : win.Sheets.TSchedList;
+            g.Clear();
+            for (int r = 0; r < 36; ++r) {
+                const std::string date = std::to_string(1 + r % 12) + "/" + std::to_string(1 + r % 28) + "/2025";
+                if (arg == "A")
+                    g.AppendRow({date, "Asset number " + std::to_string(r) + " | held at First Bank", "X", "", "", "", "",
+                                 "15.5", "$" + std::to_string(1000 + r * 37) + ".00", "1", "0", "0", "0", "0", ""});
+                else if (arg == "E")
+                    g.AppendRow({date, "Payment " + std::to_string(r) + " to the care home", std::to_string(100 + r),
+                                 "$" + std::to_string(200 + r) + ".00", r % 2 ? "X" : ""});
+                else
+                    g.AppendRow({date, "Conference with guardian about item " + std::to_string(r), "1.50", "$150.00"});
+            }
+            std::unique_ptr<tlw::gui::TWorksheetWindow> w;
+            if (arg == "A") w = std::make_unique<tlw::gui::TfrmAssetWorksheet>(g, prompts, [] {}, &win);
+            else if (arg == "E") w = std::make_unique<tlw::gui::TfrmExpenseWorksheet>(g, prompts, [] {}, &win);
+            else w = std::make_unique<tlw::gui::TfrmTimeWorksheet>(g, 150.0, prompts, [] {}, &win);
+            w->show();
+            app.processEvents();
+            w->grab().save(QString("%1-%2.png").arg(argv[3], arg));
+            w->SaveStringGrid();
+            continue;
+        }
+        const int tag = arg.toInt();
         win.DisplayAPage(tag);
         app.processEvents();
         win.grab().save(QString("%1-%2.png").arg(argv[3]).arg(tag));
