@@ -246,8 +246,7 @@ void TWorksheetWindow::BuildPanel(QWidget* panel) {
         grid->addWidget(group, 0, 3, 5, 1);
     }
     if (kind == WorksheetKind::Asset) {
-        auto* group = new QGroupBox("Destination forms && categories", panel);
-        group->setTitle("Destination forms & categories");
+        auto* group = new QGroupBox("Destination forms && categories", panel);  // "&&" shows one ampersand
         auto* g = new QGridLayout(group);
         const char* names[5] = {"15_5", "15_8", "16_0", "17_0", "20_0"};
         const char* captions[5] = {"Send to Form 15.5 as", "Send to Form 15.8 as", "Send to Form 16.0 as",
