@@ -45,6 +45,14 @@ public:
     bool RunPrintSelection(TfrmSelectedForms& dialog) override {
         return printSelection ? printSelection(dialog) : false;
     }
+    // Answers the other modal dialogs; no script means Cancel.
+    std::function<int(QDialog&)> exec;
+    std::vector<QString> opened;
+    int Exec(QDialog& dialog) override { return exec ? exec(dialog) : 0; }
+    bool OpenExternally(const QString& what) override {
+        opened.push_back(what);
+        return true;
+    }
 
     std::vector<int> ErrorCodes() const {
         std::vector<int> codes;

@@ -193,8 +193,8 @@ void TfrmMain::BuildToolbars() {
         {"CornerButton5", "CornerButton7", "Time", QStyle::SP_BrowserReload, "appointment-new", [this] { TimeWorksheetClick(); }},
         {"cbtnPrior", "cbtnSmlPrior", "Prior", QStyle::SP_ArrowBack, "go-previous", [this] { PriorClick(); }},
         {"cbtnNext", "cbtnSmlNext", "Next", QStyle::SP_ArrowForward, "go-next", [this] { NextClick(); }},
-        {"cbtnOverride", "cbtnSmlOverride", "Override", QStyle::SP_DialogApplyButton, "edit-undo", [this] { NotYetAvailable("Override"); }},
-        {"cbtnCancelOverride", "cbtnSmlCancelOverride", "Cancel Override", QStyle::SP_DialogCancelButton, "edit-redo", [this] { NotYetAvailable("Cancel Override"); }},
+        {"cbtnOverride", "cbtnSmlOverride", "Override", QStyle::SP_DialogApplyButton, "edit-undo", [this] { OverrideClick(false); }},
+        {"cbtnCancelOverride", "cbtnSmlCancelOverride", "Cancel Override", QStyle::SP_DialogCancelButton, "edit-redo", [this] { OverrideClick(false); }},
         {"cbtnRefresh", "cbtnSmlRefresh", "Refresh", QStyle::SP_BrowserReload, "view-refresh", [this] { RefreshClick(); }},
         {"cbtnExit", "CornerButton12", "Exit", QStyle::SP_DialogCloseButton, "application-exit", [this] { ExitClick(); }},
     };
@@ -366,7 +366,11 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::MouseButtonDblClick:
-        if (onPage && StyleOf(w) == "EDITOVERRIDEABLE") NotYetAvailable("Override");
+        if (onPage && qobject_cast<QLineEdit*>(w) && (StyleOf(w) == "EDITOVERRIDEABLE" || StyleOf(w) == "EDITOVERRIDDEN")) {
+            w->setFocus(Qt::MouseFocusReason);
+            OverrideClick(false);
+            return true;
+        }
         break;
     default:
         break;

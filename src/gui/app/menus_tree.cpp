@@ -39,8 +39,8 @@ void TfrmMain::BuildMenus() {
 
     QMenu* app = bar->addMenu("Application");
     app->setObjectName("mnuApplication");
-    add(app, "mnuAbout1", "About", {}, [this] { NotYetAvailable("About"); });
-    add(app, "mnuPreferences", "Preferences...", {}, [this] { NotYetAvailable("Preferences"); });
+    add(app, "mnuAbout1", "About", {}, [this] { AboutBoxClick(); });
+    add(app, "mnuPreferences", "Preferences...", {}, [this] { PreferencesClick(); });
     add(app, "mnuQuit", "Quit TLW5", {}, [this] { ExitClick(); });
     app->menuAction()->setVisible(false);
 
@@ -88,44 +88,44 @@ void TfrmMain::BuildMenus() {
 
     QMenu* tools = bar->addMenu("&Options");
     tools->setObjectName("mnuTools");
-    add(tools, "mnuOverride", "&Override", QKeySequence("Ctrl+Alt+V"), [this] { NotYetAvailable("Override"); });
-    add(tools, "mnuCancelOverride", "&Cancel Override", QKeySequence("Ctrl+Alt+U"), [this] { NotYetAvailable("Cancel Override"); });
+    add(tools, "mnuOverride", "&Override", QKeySequence("Ctrl+Alt+V"), [this] { OverrideClick(true); });
+    add(tools, "mnuCancelOverride", "&Cancel Override", QKeySequence("Ctrl+Alt+U"), [this] { OverrideClick(true); });
     tools->addSeparator();
-    add(tools, "mnuGetStockQuote", "Get Stock Quote", {}, [this] { NotYetAvailable("Stock quotes"); });
-    add(tools, "mnuGetFundQuote", "Get Fund Quote", {}, [this] { NotYetAvailable("Fund quotes"); });
+    add(tools, "mnuGetStockQuote", "Get Stock Quote", {}, [this] { GetStockQuote(); });
+    add(tools, "mnuGetFundQuote", "Get Fund Quote", {}, [this] { GetFundQuote(); });
     tools->addSeparator();
-    add(tools, "mnuForceWord", "&Force Word", {}, [this] { NotYetAvailable("Force Word"); })->setCheckable(true);
-    add(tools, "mnuForceWordPad", "ForceWordPad", {}, [this] { NotYetAvailable("Force WordPad"); })->setCheckable(true);
-    add(tools, "mnuFindWord", "Find Word", {}, [this] { NotYetAvailable("Find Word"); });
+    add(tools, "mnuForceWord", "&Force Word", {}, [this] { ForceWordClick(); })->setCheckable(true);
+    add(tools, "mnuForceWordPad", "ForceWordPad", {}, [this] { ForceWordPadClick(); })->setCheckable(true);
+    add(tools, "mnuFindWord", "Find Word", {}, [this] { FindWordClick(); });
     tools->addSeparator();
-    add(tools, "mnuSetHourlyRate", "Set Hourly Rate", {}, [this] { NotYetAvailable("Set Hourly Rate"); });
-    add(tools, "mnuShrinkFont", "ShrinkFont", {}, [this] { NotYetAvailable("Shrink Font"); });
-    add(tools, "mnuInsertToday", "Insert Today", QKeySequence("Ctrl+T"), [this] { NotYetAvailable("Insert Today"); });
-    add(tools, "mnuGhostPrompts", "Ghost Prompts", {}, [this] { NotYetAvailable("Ghost Prompts"); })->setCheckable(true);
+    add(tools, "mnuSetHourlyRate", "Set Hourly Rate", {}, [this] { SetHourlyRate(); });
+    add(tools, "mnuShrinkFont", "ShrinkFont", {}, [this] { ShrinkFontOnClick(); });
+    add(tools, "mnuInsertToday", "Insert Today", QKeySequence("Ctrl+T"), [this] { Inserttoday(); });
+    add(tools, "mnuGhostPrompts", "Ghost Prompts", {}, [this] { GhostPromptsClick(); })->setCheckable(true);
     QMenu* locations = tools->addMenu("&Default File Locations");
-    add(locations, "mnuClientGD6Files", "Client GD6 Files...", QKeySequence("Ctrl+Shift+F1"), [this] { NotYetAvailable("Default file locations"); });
-    add(locations, "mnuClientGD5Files", "Client GD5 Files", {}, [this] { NotYetAvailable("Default file locations"); });
-    add(locations, "mnuTemporaryRTFFiles", "&Temporary RTF Files...", QKeySequence("Ctrl+Shift+F3"), [this] { NotYetAvailable("Default file locations"); });
+    add(locations, "mnuClientGD6Files", "Client GD6 Files...", QKeySequence("Ctrl+Shift+F1"), [this] { DefaultFileLocation(0); });
+    add(locations, "mnuClientGD5Files", "Client GD5 Files", {}, [this] { DefaultFileLocation(1); });
+    add(locations, "mnuTemporaryRTFFiles", "&Temporary RTF Files...", QKeySequence("Ctrl+Shift+F3"), [this] { DefaultFileLocation(2); });
     QMenu* internet = tools->addMenu("Set Internet Locations");
-    add(internet, "mnuStocks", "Stocks", {}, [this] { NotYetAvailable("Internet locations"); });
-    add(internet, "mnuMutualFunds", "Mutual Funds", {}, [this] { NotYetAvailable("Internet locations"); });
+    add(internet, "mnuStocks", "Stocks", {}, [this] { DefaultInternetLocations(1); });
+    add(internet, "mnuMutualFunds", "Mutual Funds", {}, [this] { DefaultInternetLocations(2); });
 
     QMenu* window = bar->addMenu("&Window");
     add(window, "mnuMinimize", "&Minimize", QKeySequence("Ctrl+M"), [this] { showMinimized(); });
-    add(window, "mnuZoom", "&Zoom...", {}, [this] { NotYetAvailable("Zoom"); });
+    add(window, "mnuZoom", "&Zoom...", {}, [this] { ZoomClick(); });
 
     QMenu* help = bar->addMenu("&Help");
-    add(help, "mnuTableOfContents", "&Table of Contents", QKeySequence("F1"), [this] { NotYetAvailable("Help"); });
-    add(help, "mnuManual", "&Manual", {}, [this] { NotYetAvailable("The manual"); });
-    add(help, "mnuTutorial", "T&utorial", {}, [this] { NotYetAvailable("The tutorial"); });
-    add(help, "mnuAbout", "&About", {}, [this] { NotYetAvailable("About"); });
+    add(help, "mnuTableOfContents", "&Table of Contents", QKeySequence("F1"), [this] { TableofContentsClick(); });
+    add(help, "mnuManual", "&Manual", {}, [this] { ManualClick(); });
+    add(help, "mnuTutorial", "T&utorial", {}, [this] { TutorialClick(); });
+    add(help, "mnuAbout", "&About", {}, [this] { AboutBoxClick(); });
     mnuInvisible = add(help, "mnuInvisible", "Invisible", {}, nullptr);
     mnuInvisible->setVisible(false);
 
     popMain = new QMenu(this);
     popMain->setObjectName("popMain");
-    add(popMain, "popOverride", "Override", QKeySequence("Ctrl+E"), [this] { NotYetAvailable("Override"); });
-    add(popMain, "popCancelOverride", "Cancel Override", QKeySequence("Ctrl+U"), [this] { NotYetAvailable("Cancel Override"); });
+    add(popMain, "popOverride", "Override", QKeySequence("Ctrl+E"), [this] { OverrideClick(true); });
+    add(popMain, "popDontOverride", "Cancel Override", QKeySequence("Ctrl+U"), [this] { OverrideClick(true); });
     popMain->addSeparator();
     popMain->addAction(Action("mnuNew"));
     popMain->addAction(Action("mnuOpen"));
@@ -135,7 +135,7 @@ void TfrmMain::BuildMenus() {
     add(popMain, "popPrintSelected", "Print Selected", {}, [this] { SendToWordProcessor(); });
     // The popup's own shortcuts work while the window has the focus.
     addAction(Action("popOverride"));
-    addAction(Action("popCancelOverride"));
+    addAction(Action("popDontOverride"));
 }
 
 // Adds the forms of one group to a Display submenu and/or a tree group.
@@ -246,8 +246,8 @@ void TfrmMain::RunItem(ItemCommand command, int tag) {
         if (QTreeWidgetItem* it = TreeView1->currentItem()) it->setExpanded(!it->isExpanded());
         break;
     case ItemCommand::View: ContinuationDlg(tag); break;
-    case ItemCommand::New: NotYetAvailable("Adding a copy of a form"); break;
-    case ItemCommand::Delete: NotYetAvailable("Deleting a copy of a form"); break;
+    case ItemCommand::New: NewForm(tag); break;
+    case ItemCommand::Delete: DeleteForm(tag); break;
     case ItemCommand::SaveAs: SaveAsClick(); break;
     case ItemCommand::AssetWorksheet: AssetWorksheetClick(); break;
     case ItemCommand::ExpenseWorksheet: ExpenseWorksheetClick(); break;

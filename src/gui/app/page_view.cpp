@@ -82,6 +82,7 @@ void TfrmMain::ShowPage(int tag) {
     }
     if (root) {
         root->move(0, 0);
+        ApplyPageScale(root);
         pnlMainForm->resize(root->size());
         root->show();
         DisplayControls(pnlMainForm);
@@ -235,21 +236,12 @@ void TfrmMain::CalcOnExit(QWidget* sender) {
 }
 
 void TfrmMain::ScrollOnEnter(QWidget* sender) {
+    SetOverride(sender);
     const int v = VertScrollBox1->verticalScrollBar()->value();
     const int h = VertScrollBox1->viewport()->height();
     const int e = sender->mapTo(pnlMainForm, QPoint(0, 0)).y();
     if (e > v + h - sender->height() || e < v) VertScrollBox1->verticalScrollBar()->setValue(e - h / 2);
     UpdateMenuItems();
-}
-
-void TfrmMain::ContinuationDlg(int page) {
-    // The copy chooser comes with the continuation-page commands; until then View shows
-    // the form's first copy.
-    if (Answers->PgCt(page) <= 0 && page != 8 && page != 12 && page != 13) {
-        NotYetAvailable("Viewing a copy that does not exist");
-        return;
-    }
-    DisplayAPage(page * 100);
 }
 
 void TfrmMain::NextClick() {

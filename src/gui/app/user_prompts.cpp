@@ -2,6 +2,7 @@
 
 #include "errors/error_dialog.h"
 #include "output/select_forms_dialog.h"
+#include "platform/platform.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -66,5 +67,9 @@ void QtUserPrompts::Inform(QWidget* parent, const QString& title, const QString&
 }
 
 bool QtUserPrompts::RunPrintSelection(TfrmSelectedForms& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+int QtUserPrompts::Exec(QDialog& dialog) { return dialog.exec(); }
+
+bool QtUserPrompts::OpenExternally(const QString& fileOrUrl) { return OpenWithDesktop(fileOrUrl); }
 
 } // namespace tlw::gui

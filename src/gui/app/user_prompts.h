@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace tlw::gui {
@@ -41,6 +42,11 @@ public:
     virtual void Inform(QWidget* parent, const QString& title, const QString& text) = 0;
     // The print selection; true when confirmed with Print/Preview.
     virtual bool RunPrintSelection(TfrmSelectedForms& dialog) = 0;
+    // Any other modal dialog (the copy chooser, the settings dialogs, the about box);
+    // returns its result (QDialog::Accepted or Rejected).
+    virtual int Exec(QDialog& dialog) = 0;
+    // Hands a file or address to the desktop; false when nothing could open it.
+    virtual bool OpenExternally(const QString& fileOrUrl) = 0;
 };
 
 // The real dialogs.
@@ -56,6 +62,8 @@ public:
     void ShowError(QWidget* parent, const ErrorReport& report) override;
     void Inform(QWidget* parent, const QString& title, const QString& text) override;
     bool RunPrintSelection(TfrmSelectedForms& dialog) override;
+    int Exec(QDialog& dialog) override;
+    bool OpenExternally(const QString& fileOrUrl) override;
 };
 
 } // namespace tlw::gui

@@ -1,0 +1,364 @@
+// Continuation copies, override mode, and the commands of the Options, Window and Help
+// menus.
+#include "app/main_window.h"
+
+#include "answers/continuation.h"
+#include "app/small_dialogs.h"
+#include "calc/numeric.h"
+#include "config/settings_dialogs.h"
+#include "display/page_transfer.h"
+#include "errors/report_error.h"
+#include "output/text_render.h"
+#include "util/clock.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QToolButton>
+#include <cmath>
+
+namespace tlw::gui {
+
+namespace {
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+// ---- Continuation copies ----------------------------------------------------------------
+
+void TfrmMain::NewForm(int page) {
+    if (!IsContinuationForm(page)) return;
+    CommitFocusedField();
+    if (!AddContinuationCopy(*Answers, page)) {
+        ReportError(11860);
+        return;
+    }
+    const int n = Answers->PgCt(page) - 1;
+    if (CurrentPage != -1) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+    if (options_.recalc) options_.recalc(*Answers, Sheets);
+    Modified = true;
+    ShowPage(page * 100 + n);
+    UpdateMenuItems();
+}
+
+bool TfrmMain::PresentContinuationDlg(int page, int& copy) {
+    TfrmMultiple chooser(*Answers, page, this);
+    const bool ok = prompts_->Exec(chooser) == QDialog::Accepted;
+    if (ok) chooser.cbtnOkClick();
+    CopyChooserSelection = chooser.Selection;
+    copy = CopyChooserSelection;
+    return ok && copy >= 0;
+}
+
+void TfrmMain::ContinuationDlg(int page) {
+    int copy = 0;
+    const bool chooser = page == 4 || page == 8 || page == 10 || page == 11 || page == 12 || page == 13 ||
+                         page == 15 || page == 21 || page == 23 || page == 33 || page == 61;
+    if (chooser && Answers->PgCt(page) >= 2) {
+        if (!PresentContinuationDlg(page, copy)) return;
+    }
+    if (CurrentPage != -1) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+    if (options_.recalc) options_.recalc(*Answers, Sheets);
+    ShowPage(page * 100 + copy);
+    UpdateMenuItems();
+}
+
+void TfrmMain::DeleteForm(int page) {
+    const std::string name = ContinuationFormName(page);
+    if (name.empty()) {
+        ReportError(11280);
+        return;
+    }
+    CommitFocusedField();
+    const int n = Answers->PgCt(page);
+    if (n <= 0) return;  // nothing to delete
+    int k = 0;
+    if (n >= 2 && !PresentContinuationDlg(page, k)) return;
+    if (prompts_->AskYesNo(this, "Are You Sure You Want To Delete a " + QString::fromStdString(name) + " Page?") != Reply::Yes)
+        return;
+    if (CurrentPage != -1) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+    DeleteContinuationCopy(*Answers, page, k);
+    Modified = true;
+    if (options_.recalc) options_.recalc(*Answers, Sheets);
+    // The copies behind the deleted one moved: the page on screen is built again, the same
+    // copy when it still exists, else the form's first copy, so that no control built
+    // before the deletion writes into a copy that has moved.
+    const int second = SecondPageOf(page);
+    const bool showingForm = CurrentPage == page || (second > 0 && CurrentPage == second);
+    if (showingForm) {
+        const int copy = CurrentCopy < Answers->PgCt(page) ? CurrentCopy : 0;
+        if (Answers->PgCt(page) > 0) ShowPage(CurrentPage * 100 + copy);
+        else ShowPage(100);
+    } else if (CurrentPage != -1) {
+        ShowPage(CurrentPage * 100 + CurrentCopy);
+    }
+    UpdateMenuItems();
+}
+
+// ---- Override mode ----------------------------------------------------------------------
+
+void TfrmMain::OverrideClick(bool fromMenu) {
+    QWidget* focused = QApplication::focusWidget();
+    const bool onPage = focused && pnlMainForm->isAncestorOf(focused);
+    auto* edit = onPage ? qobject_cast<QLineEdit*>(focused) : nullptr;
+    auto* memo = onPage ? qobject_cast<QPlainTextEdit*>(focused) : nullptr;
+    auto* box = onPage ? qobject_cast<QCheckBox*>(focused) : nullptr;
+    // With no edit, memo or check box in focus there is no field to override (from a menu
+    // too: answer 0 of the page is left alone).
+    if (!edit && !memo && !box) {
+        (void)fromMenu;
+        return;
+    }
+    int field = 0;
+    if (edit) {
+        const QString style = StyleOf(edit);
+        if (style != "EDITOVERRIDEABLE" && style != "EDITOVERRIDDEN") return;
+        field = TagOf(edit) % 1000;
+    } else if (memo) {
+        const QString style = StyleOf(memo);
+        if (style != "MEMOOVERRIDEABLE" && style != "MEMOOVERRIDDEN") return;
+        SetStyle(memo, style == "MEMOOVERRIDDEN" ? "MEMOOVERRIDEABLE" : "MEMOOVERRIDDEN");
+        memo->setReadOnly(style == "MEMOOVERRIDDEN");
+        field = TagOf(memo) % 1000;
+    } else {
+        const QString style = StyleOf(box);
+        if (style != "CHECKBOXOVERRIDEABLE" && style != "CHECKBOXOVERRIDDEN") return;
+        field = TagOf(box);
+    }
+    if (!TAnswer::IsField(CurrentPage, field)) return;
+    Answers->SetOvRide(CurrentPage, CurrentCopy, field, !Answers->OvRide(CurrentPage, CurrentCopy, field));
+    CompleteCalc();
+    Modified = true;
+    UpdateMenuItems();
+    focused->setFocus();
+    SetOverride(focused);
+}
+
+void TfrmMain::SetOverride(QWidget* sender) {
+    auto show = [this](bool override, bool cancel) {
+        for (const char* n : {"cbtnOverride", "cbtnSmlOverride"}) Button(n)->setVisible(override);
+        for (const char* n : {"cbtnCancelOverride", "cbtnSmlCancelOverride"}) Button(n)->setVisible(cancel);
+        Action("popOverride")->setVisible(override);
+        Action("popDontOverride")->setVisible(cancel);
+    };
+    if (auto* e = qobject_cast<QLineEdit*>(sender)) {
+        const QString style = StyleOf(e);
+        if (style == "EDITOVERRIDEABLE" || style == "EDITOVERRIDDEN") show(e->isReadOnly(), !e->isReadOnly());
+        else show(false, false);
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(sender)) {
+        const QString style = StyleOf(m);
+        if (style == "MEMOOVERRIDEABLE" || style == "MEMOOVERRIDDEN") show(m->isReadOnly(), !m->isReadOnly());
+        else show(false, false);
+    } else if (auto* c = qobject_cast<QCheckBox*>(sender)) {
+        const QString style = StyleOf(c);
+        show(style == "CHECKBOXOVERRIDEABLE", style == "CHECKBOXOVERRIDDEN");
+    }
+}
+
+// ---- Options ------------------------------------------------------------------------------
+
+void TfrmMain::ForceWordClick() {
+    settings.forceWord = !settings.forceWord;
+    if (settings.forceWord) {
+        settings.wordProgram = "WINWORD.EXE";
+        settings.forceWordPad = false;
+    }
+    UpdateMenuItems();
+}
+
+void TfrmMain::ForceWordPadClick() {
+    settings.forceWordPad = !settings.forceWordPad;
+    if (settings.forceWordPad) {
+        settings.wordProgram = "WORDPAD.EXE";
+        settings.forceWord = false;
+    } else {
+        settings.wordProgram = "WINWORD.EXE";
+    }
+    UpdateMenuItems();
+}
+
+namespace {
+// Depth first, the first match wins; entries in the order the folder lists them.
+bool SearchForFile(const QString& folder, const QString& name, QString& path, int depth = 0) {
+    if (depth > 12) return false;
+    QDir dir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QFileInfo& e : entries) {
+        if (e.isDir() && !e.isSymLink()) {
+            if (SearchForFile(e.absoluteFilePath(), name, path, depth + 1)) return true;
+        } else if (e.fileName().compare(name, Qt::CaseInsensitive) == 0) {
+            path = AddPathDelimiter(folder.toStdString()).c_str() + e.fileName();
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+void TfrmMain::FindWordClick() {
+    TfrmProgress progress(this);
+    progress.lblProgress->setText("Looking for the word processor");
+    progress.show();
+    progress.pbrProgressBar->setValue(0);
+    QApplication::processEvents();
+    {
+        BusyCursor busy;
+        progress.pbrProgressBar->setValue(5);
+        QApplication::processEvents();
+        settings.wordPathFound.clear();
+        QString found;
+        for (int i = 0; i < FindWordFolders.size() && found.isEmpty(); ++i) {
+            progress.pbrProgressBar->setValue(5 + 90 * i / std::max<int>(1, FindWordFolders.size()));
+            QApplication::processEvents();
+            SearchForFile(FindWordFolders[i], "soffice", found);
+        }
+        settings.wordPathFound = found.toStdString();
+        progress.pbrProgressBar->setValue(100);
+        QApplication::processEvents();
+        Beep();
+    }
+    UpdateMenuItems();
+}
+
+void TfrmMain::SetHourlyRate() {
+    const QString proposed = QString::fromStdString(FormatMoney(settings.hourlyRate));
+    std::optional<QString> text = prompts_->InputText(this, "Hourly Rate Dialog",
+                                                      "Enter the hourly rate to be used in the Time & Services Worksheet.", proposed);
+    if (!text) return;
+    settings.hourlyRate = Str2Float_2(text->toStdString());
+}
+
+void TfrmMain::Inserttoday() {
+    if (auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+        if (e->isReadOnly()) return;
+        e->setText(QString::fromStdString(FormatShortDate(Today())));
+        if (pnlMainForm->isAncestorOf(e)) Modified = true;
+    }
+}
+
+void TfrmMain::GhostPromptsClick() {
+    GhostPrompts = !GhostPrompts;
+    RefreshClick();
+}
+
+void TfrmMain::DefaultFileLocation(int tag) {
+    std::string* setting = tag == 0 ? &settings.clientFolder : tag == 1 ? &settings.gd5Folder : tag == 2 ? &settings.tempFolder : nullptr;
+    if (!setting) return;
+    const char* titles[] = {"Select client file folder (gd6)", "Select client file folder (gd5)",
+                            "Select temporary send to word processor folder (RTF)"};
+    std::optional<QString> folder = prompts_->ChooseFolder(this, titles[tag], QString::fromStdString(*setting));
+    if (folder) *setting = folder->toStdString();
+}
+
+// ---- Help ---------------------------------------------------------------------------------
+
+void TfrmMain::ManualClick() {
+    const QString manual = QString::fromStdString(folders.programFolder) + "tlw6.pdf";
+    if (!QFileInfo::exists(manual)) {
+        prompts_->Inform(this, "Tallowby", "The specified file was not found.");
+        return;
+    }
+    if (!prompts_->OpenExternally(manual))
+        prompts_->Inform(this, "Tallowby", "There is no application associated with the given filename extension.");
+}
+
+void TfrmMain::TableofContentsClick() {
+    prompts_->OpenExternally(QString::fromStdString(folders.programFolder) + "help/tlw6/default.htm");
+}
+void TfrmMain::TutorialClick() {
+    prompts_->OpenExternally(QString::fromStdString(folders.programFolder) + "help/tlw6/tutorial.htm");
+}
+void TfrmMain::ShrinkFontHelpClick() {
+    prompts_->OpenExternally(QString::fromStdString(folders.programFolder) + "help/tlw6/shrinkfont.htm");
+}
+
+void TfrmMain::AboutBoxClick() {
+    TfrmAboutDlg about(this);
+    prompts_->Exec(about);
+}
+
+// ---- Settings dialogs ---------------------------------------------------------------------
+
+void TfrmMain::PreferencesClick() {
+    TfrmPreferenceDlg dlg(QString::fromStdString(settings.clientFolder), QString::fromStdString(settings.gd5Folder),
+                          QString::fromStdString(settings.tempFolder), pnlToolBar, pnlCaptionButtonBar, this);
+    prompts_->Exec(dlg);
+    ShowIconToolbar = !pnlToolBar->isHidden();
+    ShowLabelToolbar = !pnlCaptionButtonBar->isHidden();
+}
+
+void TfrmMain::ApplyPageScale(QWidget* root) {
+    if (std::abs(PageScale - 1.0) < 1e-9) return;
+    // A page is scaled by its controls' geometry and fonts; the controls stay real
+    // widgets, so typing and tabbing work at every scale.
+    const double s = PageScale;
+    auto scaleRect = [s](const QRect& r) {
+        return QRect(std::lround(r.x() * s), std::lround(r.y() * s), std::max(1L, std::lround(r.width() * s)),
+                     std::max(1L, std::lround(r.height() * s)));
+    };
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->property("tag").isValid() && !qobject_cast<QLabel*>(w) && !w->inherits("QGroupBox") &&
+            !w->inherits("QAbstractButton") && !w->inherits("QFrame"))
+            continue;
+        if (w->parentWidget() && w->parentWidget()->layout()) continue;  // laid out by its parent
+        w->setGeometry(scaleRect(w->geometry()));
+        QFont f = w->font();
+        if (f.pointSizeF() > 0) f.setPointSizeF(std::max(1.0, f.pointSizeF() * s));
+        else if (f.pixelSize() > 0) f.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pixelSize() * s))));
+        w->setFont(f);
+    }
+    root->resize(scaleRect(root->geometry()).size());
+}
+
+void TfrmMain::ZoomClick() {
+    TfrmWindowScale dlg(PageScale, this);
+    if (prompts_->Exec(dlg) != QDialog::Accepted) return;
+    PageScale = dlg.Value();
+    const int width = static_cast<int>(std::trunc(TreeWidth + BasePageWidth * PageScale)) + 24;
+    resize(width, height());
+    if (CurrentPage != -1) DisplayAPage(CurrentPage * 100 + CurrentCopy);
+    pnlMainForm->resize(pnlMainForm->width(),
+                        std::max(pnlMainForm->height(), static_cast<int>(PageHeightAtScale1(CurrentPage) * PageScale * 1.1)));
+    const QSizeF screen = options_.screenSize();
+    move(std::max(0, static_cast<int>(screen.width() - this->width()) / 2), y());
+}
+
+void TfrmMain::ShrinkFontOnClick() {
+    TfrmShrinkFont dlg(LabelFontReduction, this);
+    dlg.help = [this] { ShrinkFontHelpClick(); };
+    if (prompts_->Exec(dlg) != QDialog::Accepted) return;
+    LabelFontReduction = dlg.Reduction();
+    DisplayAPage(100);
+}
+
+// ---- Quotes -----------------------------------------------------------------------------
+
+void TfrmMain::GetStockQuote() {
+    std::optional<QString> symbol = prompts_->InputText(this, "Stock Quote Dialog", "Enter the stock symbol.", QString());
+    if (symbol) prompts_->OpenExternally(QString::fromStdString(settings.stockQuotePrefix) + *symbol);
+}
+
+void TfrmMain::GetFundQuote() {
+    std::optional<QString> symbol = prompts_->InputText(this, "Fund Quote Dialog", "Enter the mutual fund symbol.", QString());
+    if (symbol) prompts_->OpenExternally(QString::fromStdString(settings.fundQuotePrefix) + *symbol);
+}
+
+void TfrmMain::DefaultInternetLocations(int tag) {
+    if (tag != 1 && tag != 2) return;
+    std::string& prefix = tag == 1 ? settings.stockQuotePrefix : settings.fundQuotePrefix;
+    std::optional<QString> text = prompts_->InputText(this, tag == 1 ? "Enter the Internet stock site" : "Enter the Internet fund site",
+                                                      "Enter site here.", QString::fromStdString(prefix));
+    if (text) prefix = text->toStdString();
+}
+
+} // namespace tlw::gui

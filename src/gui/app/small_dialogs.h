@@ -1,0 +1,44 @@
+// The copy chooser, the progress window and the about box.
+#pragma once
+
+#include "answers/answer_store.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace tlw::gui {
+
+// Asks which copy of a form is meant.
+class TfrmMultiple : public QDialog {
+    Q_OBJECT
+public:
+    TfrmMultiple(const TAnswer& store, int page, QWidget* parent = nullptr);
+    int MaxForms = -1;
+    int TheTag = 0;
+    int Selection = -1;  // the chosen copy, -1 until OK
+    QLabel* Label1 = nullptr;
+    QComboBox* cmbPage = nullptr;
+    QPushButton* cbtnOk = nullptr;
+    QPushButton* cbtnCancel = nullptr;
+    void cbtnOkClick();
+};
+
+class TfrmProgress : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmProgress(QWidget* parent = nullptr);
+    QLabel* lblProgress = nullptr;
+    QProgressBar* pbrProgressBar = nullptr;
+};
+
+class TfrmAboutDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAboutDlg(QWidget* parent = nullptr);
+};
+
+} // namespace tlw::gui

@@ -1,0 +1,174 @@
+#include "config/settings_dialogs.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace tlw::gui {
+
+int PageHeightAtScale1(int page) {
+    switch (page) {
+    case 0: case 4: return 2350;
+    case 1: case 12: return 1650;
+    case 2: case 3: return 2200;
+    case 5: case 31: case 32: return 1200;
+    case 6: case 7: case 13: case 14: return 3200;
+    case 8: return 1300;
+    case 9: return 1900;
+    case 11: return 2400;
+    case 15: case 16: return 2100;
+    case 30: case 34: return 1800;
+    case 33: return 850;
+    case 36: return 1000;
+    case 37: case 41: return 1500;
+    case 39: return 1100;
+    case 40: return 2000;
+    case 54: return 8450;
+    case 55: return 9600;
+    default: return 2500;
+    }
+}
+
+namespace {
+QHBoxLayout* OkCancel(QDialog* d, const char* ok = "Ok") {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* okButton = new QPushButton(ok, d);
+    okButton->setObjectName("cbtnOk");
+    okButton->setDefault(true);
+    auto* cancel = new QPushButton("Cancel", d);
+    cancel->setObjectName("cbtnCancel");
+    QObject::connect(okButton, &QPushButton::clicked, d, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
+    row->addWidget(okButton);
+    row->addWidget(cancel);
+    return row;
+}
+} // namespace
+
+TfrmPreferenceDlg::TfrmPreferenceDlg(const QString& clientFolder, const QString& gd5Folder, const QString& tempFolder,
+                                     QWidget* iconToolbar, QWidget* labelToolbar, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName("frmPreferenceDlg");
+    setWindowTitle("TLW6 Preferences");
+    setFixedSize(519, 281);
+    auto* grid = new QGridLayout(this);
+    auto* heading = new QLabel("Set default file locations:", this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    grid->addWidget(heading, 0, 0, 1, 3);
+    struct Row {
+        const char* caption;
+        const char* name;
+        QString folder;
+        QLabel** label;
+    };
+    Row rows[] = {{"Client GD6 files:", "lblClientFiles", clientFolder, &lblClientFiles},
+                  {"Client GD5 files:", "lblGD5Files", gd5Folder, &lblGD5Files},
+                  {"Temporary files:", "lblRTFWorkPath", tempFolder, &lblRTFWorkPath}};
+    int r = 1;
+    for (Row& row : rows) {
+        grid->addWidget(new QLabel(row.caption, this), r, 0);
+        *row.label = new QLabel(row.folder, this);
+        (*row.label)->setObjectName(row.name);
+        (*row.label)->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(*row.label, r, 1);
+        auto* change = new QPushButton("Change", this);
+        change->setProperty("tag", r - 1);
+        change->setEnabled(false);
+        change->setToolTip("Folders are chosen with Options, Default File Locations.");
+        grid->addWidget(change, r, 2);
+        ++r;
+    }
+    cbxShowIconToolBar = new QCheckBox("Show Merrowdale icon toolbar", this);
+    cbxShowIconToolBar->setObjectName("cbxShowIconToolBar");
+    cbxShowIconToolBar->setChecked(iconToolbar && iconToolbar->isVisible());
+    cbxShowLabelToolbar = new QCheckBox("Show Merrowdale label toolbar", this);
+    cbxShowLabelToolbar->setObjectName("cbxShowLabelToolbar");
+    cbxShowLabelToolbar->setChecked(labelToolbar && labelToolbar->isVisible());
+    connect(cbxShowIconToolBar, &QCheckBox::toggled, this, [iconToolbar](bool on) {
+        if (iconToolbar) iconToolbar->setVisible(on);
+    });
+    connect(cbxShowLabelToolbar, &QCheckBox::toggled, this, [labelToolbar](bool on) {
+        if (labelToolbar) labelToolbar->setVisible(on);
+    });
+    grid->addWidget(cbxShowIconToolBar, r++, 0, 1, 3);
+    grid->addWidget(cbxShowLabelToolbar, r++, 0, 1, 3);
+    auto* close = new QPushButton("Close", this);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    grid->addWidget(close, r, 2);
+    grid->setColumnStretch(1, 1);
+}
+
+TfrmWindowScale::TfrmWindowScale(double scale, QWidget* parent) : QDialog(parent) {
+    setObjectName("frmWindowScale");
+    setWindowTitle("Page Scale");
+    setFixedSize(411, 235);
+    auto* column = new QVBoxLayout(this);
+    auto* text = new QLabel("Drag the sliding cursor toward -0- to shrink form, toward 200% to enlarge. Try to stay near 100%.", this);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel("0", this));
+    TrackBar1 = new QSlider(Qt::Horizontal, this);
+    TrackBar1->setObjectName("TrackBar1");
+    TrackBar1->setRange(0, 200);
+    row->addWidget(TrackBar1, 1);
+    row->addWidget(new QLabel("200%", this));
+    column->addLayout(row);
+    lblValue = new QLabel(this);
+    lblValue->setObjectName("lblValue");
+    lblValue->setAlignment(Qt::AlignCenter);
+    column->addWidget(lblValue);
+    connect(TrackBar1, &QSlider::valueChanged, this,
+            [this] { lblValue->setText(QString::number(std::lround(Value() * 100)) + "%"); });
+    SetValue(scale);
+    lblValue->setText(QString::number(std::lround(Value() * 100)) + "%");
+    column->addStretch(1);
+    column->addLayout(OkCancel(this));
+}
+
+double TfrmWindowScale::Value() const { return TrackBar1->value() / 100.0; }
+void TfrmWindowScale::SetValue(double scale) { TrackBar1->setValue(static_cast<int>(std::lround(scale * 100))); }
+
+TfrmShrinkFont::TfrmShrinkFont(double reduction, QWidget* parent) : QDialog(parent) {
+    setObjectName("frmShrinkFont");
+    setWindowTitle("Shrink Font Amount");
+    setFixedSize(434, 159);
+    auto* grid = new QGridLayout(this);
+    auto* text = new QLabel("Use the list box below to set the amount by which fonts will be reduced The choices are "
+                            "available in half-point increments. ", this);
+    text->setWordWrap(true);
+    grid->addWidget(text, 0, 0, 1, 2);
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName("ListBox1");
+    ListBox1->addItems({"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0"});
+    ListBox1->setCurrentRow(std::clamp(static_cast<int>(std::trunc(reduction / 0.5)), 0, 6));
+    grid->addWidget(ListBox1, 1, 0, 2, 1);
+    auto* buttons = new QVBoxLayout;
+    auto* ok = new QPushButton("Ok", this);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton("Cancel", this);
+    auto* question = new QPushButton("?", this);
+    question->setObjectName("cbtnHelp");
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(question, &QPushButton::clicked, this, [this] {
+        if (help) help();
+    });
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addWidget(question);
+    grid->addLayout(buttons, 1, 1);
+}
+
+double TfrmShrinkFont::Reduction() const { return 0.5 * std::max(0, ListBox1->currentRow()); }
+
+} // namespace tlw::gui

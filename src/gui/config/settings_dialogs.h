@@ -1,0 +1,48 @@
+// The preferences, window-scale and shrink-font dialogs.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QSlider;
+
+namespace tlw::gui {
+
+// The page height at scale 1.0 by page, for the window-scale dialog.
+int PageHeightAtScale1(int page);
+
+class TfrmPreferenceDlg : public QDialog {
+    Q_OBJECT
+public:
+    TfrmPreferenceDlg(const QString& clientFolder, const QString& gd5Folder, const QString& tempFolder,
+                      QWidget* iconToolbar, QWidget* labelToolbar, QWidget* parent = nullptr);
+    QLabel* lblClientFiles = nullptr;
+    QLabel* lblGD5Files = nullptr;
+    QLabel* lblRTFWorkPath = nullptr;
+    QCheckBox* cbxShowIconToolBar = nullptr;
+    QCheckBox* cbxShowLabelToolbar = nullptr;
+};
+
+class TfrmWindowScale : public QDialog {
+    Q_OBJECT
+public:
+    TfrmWindowScale(double scale, QWidget* parent = nullptr);
+    double Value() const;
+    void SetValue(double scale);
+    QSlider* TrackBar1 = nullptr;  // 0..200 stands for 0.0..2.0
+    QLabel* lblValue = nullptr;
+};
+
+class TfrmShrinkFont : public QDialog {
+    Q_OBJECT
+public:
+    TfrmShrinkFont(double reduction, QWidget* parent = nullptr);
+    double Reduction() const;  // 0.5 x the selected entry
+    QListWidget* ListBox1 = nullptr;
+    std::function<void()> help;
+};
+
+} // namespace tlw::gui
