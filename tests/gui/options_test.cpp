@@ -1,0 +1,314 @@
+// Continuation copies, override mode, the option commands and the settings dialogs.
+#include "gui_fixture.h"
+
+#include "app/small_dialogs.h"
+#include "config/settings_dialogs.h"
+#include "util/clock.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace tlw;
+using namespace tlw::gui;
+using namespace tlw::gui::testing;
+
+class OptionsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Sandbox> box;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<TfrmMain> win;
+
+    void Start() {
+        win = std::make_unique<TfrmMain>(box->Options(prompts.get()));
+        win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+    }
+    template <class W> W* Field(const char* name) { return win->pnlMainForm->findChild<W*>(name); }
+    // Chooses the entry at `index` in the next copy chooser and records its entries.
+    QStringList ChooseCopy(int index) {
+        auto entries = std::make_shared<QStringList>();
+        prompts->exec = [entries, index](QDialog& d) {
+            auto* chooser = qobject_cast<TfrmMultiple*>(&d);
+            if (!chooser) return 0;
+            for (int i = 0; i < chooser->cmbPage->count(); ++i) *entries << chooser->cmbPage->itemText(i);
+            chooser->cmbPage->setCurrentIndex(index);
+            return 1;
+        };
+        lastEntries = entries;
+        return {};
+    }
+    std::shared_ptr<QStringList> lastEntries;
+
+private slots:
+    void init() {
+        box = std::make_unique<Sandbox>();
+        prompts = std::make_unique<ScriptedPrompts>();
+    }
+    void cleanup() {
+        if (win) {
+            win->Modified = false;
+            win->close();
+        }
+        win.reset();
+    }
+
+    void newShowsTheNewCopyAndViewAsksWithPageEntries() {
+        Start();
+        QCOMPARE(win->Answers->PgCt(4), 1);
+        win->NewForm(4);
+        QCOMPARE(win->Answers->PgCt(4), 2);
+        QCOMPARE(win->CurrentPage, 4);
+        QCOMPARE(win->CurrentCopy, 1);
+        QVERIFY(win->Modified);
+        ChooseCopy(1);
+        win->DisplayAPage(100);
+        win->ContinuationDlg(4);
+        QCOMPARE(*lastEntries, (QStringList{"Page 1", "Page 2"}));
+        QCOMPARE(win->CurrentCopy, 1);
+    }
+
+    void viewOfOneCopyShowsItWithoutAsking() {
+        Start();
+        prompts->exec = [](QDialog&) -> int {
+            QTest::qFail("no chooser expected", __FILE__, __LINE__);
+            return 0;
+        };
+        win->ContinuationDlg(4);
+        QCOMPARE(win->CurrentPage, 4);
+        QCOMPARE(win->CurrentCopy, 0);
+    }
+
+    void deletingTheMiddleOfThreeCopiesOf15_6() {
+        Start();
+        for (int i = 0; i < 3; ++i) win->NewForm(10);
+        win->DisplayAPage(100);
+        for (int c = 0; c < 3; ++c) win->Answers->Set(10, c, 4, "copy " + std::to_string(c));
+        win->DisplayAPage(1002);
+        ChooseCopy(1);
+        prompts->replies = {Reply::Yes};
+        win->DeleteForm(10);
+        QCOMPARE(prompts->questions.back(), QString("Are You Sure You Want To Delete a Form 15.6 Page?"));
+        QCOMPARE(win->Answers->PgCt(10), 2);
+        QCOMPARE(win->Answers->Get(10, 0, 4), std::string("copy 0"));
+        QCOMPARE(win->Answers->Get(10, 1, 4), std::string("copy 2"));
+        QCOMPARE(win->Answers->Get(10, 2, 4), std::string());
+        // The copy that was shown no longer exists: the form's first copy is shown.
+        QCOMPARE(win->CurrentPage, 10);
+        QCOMPARE(win->CurrentCopy, 0);
+        QCOMPARE(Field<QLineEdit>("edtField4")->text(), QString("copy 0"));
+    }
+
+    void cancellingTheChooserOrTheConfirmationChangesNothing() {
+        Start();
+        win->NewForm(10);
+        win->NewForm(10);
+        prompts->exec = [](QDialog&) { return 0; };
+        win->DeleteForm(10);
+        QCOMPARE(win->Answers->PgCt(10), 2);
+        ChooseCopy(0);
+        prompts->replies = {Reply::No};
+        win->DeleteForm(10);
+        QCOMPARE(win->Answers->PgCt(10), 2);
+    }
+
+    void theHundredAndFirstNewReports11860() {
+        Start();
+        win->Answers->PgCt(11) = 100;
+        win->NewForm(11);
+        QCOMPARE(prompts->ErrorCodes(), std::vector<int>{11860});
+        QCOMPARE(win->Answers->PgCt(11), 100);
+    }
+
+    void bankCertificateChooserListsAnswer4OrExtraBlank() {
+        Start();
+        win->NewForm(15);
+        win->NewForm(15);
+        win->Answers->Set(15, 0, 4, "First Bank");
+        ChooseCopy(1);
+        win->ContinuationDlg(15);
+        QCOMPARE(*lastEntries, (QStringList{"First Bank", "Extra Blank"}));
+        QCOMPARE(win->CurrentCopy, 1);
+    }
+
+    void viewAndDeleteItemsFollowTheCount() {
+        Start();
+        QTreeWidgetItem* form = win->TreeItemByCaption("15.6 Application to Release Funds ...");
+        QTreeWidgetItem* view = nullptr;
+        for (int i = 0; i < form->childCount(); ++i)
+            if (form->child(i)->text(0) == "View") view = form->child(i);
+        QVERIFY(view);
+        QVERIFY(view->isHidden());
+        win->NewForm(10);
+        QVERIFY(!view->isHidden());
+        prompts->replies = {Reply::Yes};
+        win->DeleteForm(10);
+        QVERIFY(view->isHidden());
+    }
+
+    void overrideTogglesBothWaysAndTheValueSurvivesAPass() {
+        Start();
+        win->DisplayAPage(300);
+        auto* calc = Field<QLineEdit>("edtCalc");
+        calc->setFocus();
+        QApplication::processEvents();
+        QVERIFY(!win->Button("cbtnOverride")->isHidden());
+        QVERIFY(win->Button("cbtnCancelOverride")->isHidden());
+        QTest::mouseDClick(calc, Qt::LeftButton);
+        QVERIFY(win->Answers->OvRide(3, 0, 5));
+        QVERIFY(win->Modified);
+        calc = Field<QLineEdit>("edtCalc");
+        QVERIFY(!calc->isReadOnly());
+        QCOMPARE(calc->property("styleLookup").toString(), QString("EDITOVERRIDDEN"));
+        QCOMPARE(calc->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QVERIFY(win->Button("cbtnOverride")->isHidden());
+        QVERIFY(!win->Button("cbtnCancelOverride")->isHidden());
+        calc->selectAll();
+        QTest::keyClicks(calc, "by hand");
+        win->CommitFocusedField();
+        win->RecalculatePage(true);
+        QCOMPARE(win->Answers->Get(3, 0, 5), std::string("by hand"));
+        win->DisplayAPage(300);
+        QCOMPARE(Field<QLineEdit>("edtCalc")->text(), QString("by hand"));
+        // And back: read-only, black, the computed value again.
+        calc = Field<QLineEdit>("edtCalc");
+        calc->setFocus();
+        win->OverrideClick(true);
+        QVERIFY(!win->Answers->OvRide(3, 0, 5));
+        calc = Field<QLineEdit>("edtCalc");
+        QVERIFY(calc->isReadOnly());
+        QCOMPARE(calc->text(), QString("computed"));
+        QCOMPARE(calc->palette().color(QPalette::Text), QColor(0, 0, 0));
+    }
+
+    void overrideFromAMenuWithNoFieldInFocusDoesNothing() {
+        Start();
+        win->DisplayAPage(300);
+        win->TreeView1->setFocus();
+        win->OverrideClick(true);
+        QVERIFY(!win->Answers->OvRide(3, 0, 0));
+        QVERIFY(!win->Modified);
+    }
+
+    void forceWordAndWordPadAreCoupled() {
+        Start();
+        win->ForceWordClick();
+        QVERIFY(win->settings.forceWord);
+        QVERIFY(win->Action("mnuForceWord")->isChecked());
+        win->ForceWordPadClick();
+        QVERIFY(!win->settings.forceWord);
+        QVERIFY(win->settings.forceWordPad);
+        QCOMPARE(win->settings.wordProgram, std::string("WORDPAD.EXE"));
+        win->ForceWordPadClick();
+        QCOMPARE(win->settings.wordProgram, std::string("WINWORD.EXE"));
+        QVERIFY(!win->settings.forceWord);
+    }
+
+    void hourlyRateTextThatIsNoNumberGivesZero() {
+        Start();
+        win->settings.hourlyRate = 80;
+        prompts->inputs = {QString("abc")};
+        win->SetHourlyRate();
+        QCOMPARE(win->settings.hourlyRate, 0.0);
+        prompts->inputs = {QString("$1,250.5")};
+        win->SetHourlyRate();
+        QCOMPARE(win->settings.hourlyRate, 1250.5);
+    }
+
+    void insertTodayFillsAFocusedEditOnly() {
+        Start();
+        SetTodayForTesting(Date{2026, 3, 9});
+        auto* county = Field<QLineEdit>("edtCounty");
+        county->setFocus();
+        win->Inserttoday();
+        QCOMPARE(county->text(), QString("3/9/2026"));
+        SetTodayForTesting(std::nullopt);
+    }
+
+    void shrinkFontSelectsTheEntryAndShrinksLabelsOnTheNextPage() {
+        Start();
+        const double before = Field<QLabel>("lblCaption")->font().pointSizeF();
+        win->LabelFontReduction = 1.5;
+        int selected = -1;
+        prompts->exec = [&selected](QDialog& d) {
+            auto* dlg = qobject_cast<TfrmShrinkFont*>(&d);
+            if (!dlg) return 0;
+            selected = dlg->ListBox1->currentRow();
+            return 1;
+        };
+        win->ShrinkFontOnClick();
+        QCOMPARE(selected, 3);
+        QCOMPARE(win->LabelFontReduction, 1.5);
+        QCOMPARE(win->CurrentPage, 1);
+        QCOMPARE(Field<QLabel>("lblCaption")->font().pointSizeF(), before - 1.5);
+    }
+
+    void scaleDialogShowsPercent() {
+        TfrmWindowScale dlg(0.5);
+        QCOMPARE(dlg.lblValue->text(), QString("50%"));
+        dlg.SetValue(1.0);
+        QCOMPARE(dlg.lblValue->text(), QString("100%"));
+        QCOMPARE(PageHeightAtScale1(70), 2500);
+        QCOMPARE(PageHeightAtScale1(55), 9600);
+    }
+
+    void scalingAPageScalesItsControls() {
+        Start();
+        const int width = Field<QLineEdit>("edtCounty")->width();
+        prompts->exec = [](QDialog& d) {
+            auto* dlg = qobject_cast<TfrmWindowScale*>(&d);
+            if (!dlg) return 0;
+            dlg->SetValue(0.5);
+            return 1;
+        };
+        win->ZoomClick();
+        QCOMPARE(win->PageScale, 0.5);
+        QCOMPARE(Field<QLineEdit>("edtCounty")->width(), width / 2);
+        Field<QLineEdit>("edtCounty")->setFocus();
+        QTest::keyClicks(Field<QLineEdit>("edtCounty"), "x");
+        QCOMPARE(Field<QLineEdit>("edtCounty")->text(), QString("x"));
+    }
+
+    void quotesAndTheirLocations() {
+        Start();
+        prompts->inputs = {QString("ABC DEF")};
+        win->GetStockQuote();
+        QCOMPARE(prompts->opened.back(), QString::fromStdString(win->settings.stockQuotePrefix) + "ABC DEF");
+        prompts->inputs = {QString("")};
+        win->DefaultInternetLocations(2);
+        QCOMPARE(win->settings.fundQuotePrefix, std::string());
+        prompts->inputs = {QString("VFIAX")};
+        win->GetFundQuote();
+        QCOMPARE(prompts->opened.back(), QString("VFIAX"));
+    }
+
+    void aboutBoxCaptionStartsWithABlank() {
+        TfrmAboutDlg about;
+        QCOMPARE(about.windowTitle(), QString(" TLW6 - Version 6.13"));
+    }
+
+    void findWordLooksInTheProgramFolders() {
+        Start();
+        QDir().mkpath(box->dir.path() + "/apps/a/b");
+        QFile f(box->dir.path() + "/apps/a/b/soffice");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        win->FindWordFolders = {box->dir.path() + "/nothing", box->dir.path() + "/apps"};
+        win->FindWordClick();
+        QCOMPARE(QString::fromStdString(win->settings.wordPathFound), box->dir.path() + "/apps/a/b/soffice");
+        QCOMPARE(win->Action("mnuFindWord")->text(), QString("Find Word: FOUND"));
+        win->FindWordFolders = {box->dir.path() + "/nothing"};
+        win->FindWordClick();
+        QCOMPARE(win->Action("mnuFindWord")->text(), QString("Find Word"));
+    }
+};
+
+QTEST_MAIN(OptionsTest)
+#include "options_test.moc"
