@@ -289,6 +289,19 @@ private slots:
         QCOMPARE(prompts->opened.back(), QString("VFIAX"));
     }
 
+    void manualOpensFromTheProgramFolder() {
+        Start();
+        win->ManualClick();
+        QCOMPARE(prompts->notices.back(), QString("The specified file was not found."));
+        QFile pdf(box->program + "tlw6.pdf");
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.close();
+        win->ManualClick();
+        QCOMPARE(prompts->opened.back(), box->program + "tlw6.pdf");
+        win->TableofContentsClick();
+        QCOMPARE(prompts->opened.back(), box->program + "help/tlw6/default.htm");
+    }
+
     void aboutBoxCaptionStartsWithABlank() {
         TfrmAboutDlg about;
         QCOMPARE(about.windowTitle(), QString(" TLW6 - Version 6.13"));
