@@ -265,6 +265,7 @@ private:
                 f.kind = c.kind;
                 f.calc = calc;
                 f.label = c.caption + ", line " + std::to_string(r + 1);
+                if (calc == Calc::User && EditKindOf(c.kind) >= 0) f.prompt = c.caption;
                 f.width = c.width;
                 f.compact = true;
                 f.newRow = k == 0;

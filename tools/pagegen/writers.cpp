@@ -82,6 +82,7 @@ struct Cell {
     std::string content;
     bool bottom = false, top = false, left = false, box = false;
     char align = 'l';  // l, r, c
+    bool plain = false;  // blanks not underlined (words under a signature line)
 };
 
 struct Row {
@@ -110,6 +111,8 @@ std::vector<PaperLine> Expand(const std::vector<PaperLine>& in) {
             e.text = sp2 == std::string::npos ? "" : rest.substr(sp2 + 1);
             e.sourceLine = pl.sourceLine;
             size_t p = 0;
+            while ((p = e.text.find("[#]", p)) != std::string::npos) e.text.replace(p, 3, std::to_string(i + 1));
+            p = 0;
             while ((p = e.text.find("[]", p)) != std::string::npos) {
                 const std::string idx = "[" + std::to_string(i) + "]";
                 e.text.replace(p, 2, idx);
@@ -260,12 +263,18 @@ private:
             if (c.box) def += "\\clbrdrr\\brdrs\\brdrw10";
             def += "\\cellx" + std::to_string(Twips(x));
         }
+        // Rows of another shape start a table of their own: word processors otherwise
+        // stretch the rows to a common grid and the lines run wider than drawn.
+        const std::string shape = def.substr(def.find("\\trleft0"));
+        const bool afterRow = out_.size() >= 6 && out_.compare(out_.size() - 6, 6, "\\row\r\n") == 0;
+        if (afterRow && shape != lastShape_) out_ += "\\pard\\plain\\f0\\fs2\\sl-20\\slmult0 \\par\r\n";
+        lastShape_ = shape;
         out_ += def + "\r\n";
         for (const Cell& c : r.cells) {
             const char* al = c.align == 'r' ? "\\qr" : c.align == 'c' ? "\\qc" : "\\ql";
             out_ += std::string("\\pard\\plain\\intbl\\f0\\fs") + std::to_string(r.size) + al + (r.head ? "\\b" : "") + " ";
             const double sole = c.width - 2 * kCellPadding;
-            out_ += Inline(c.content, where, sole, !(c.bottom || c.box));
+            out_ += Inline(c.content, where, sole, !(c.bottom || c.box || c.plain));
             out_ += "\\cell\r\n";
         }
         out_ += "\\row\r\n";
@@ -308,7 +317,7 @@ private:
         EmitRow(line, where);
         Row words;
         words.size = 20;
-        words.cells = {Cell{3.3, "", false, false, false, false, 'l'}, Cell{3.7, text, false, false, false, false, 'l'}};
+        words.cells = {Cell{3.3, "", false, false, false, false, 'l', true}, Cell{3.7, text, false, false, false, false, 'l', true}};
         EmitRow(words, where);
     }
 
@@ -321,7 +330,7 @@ private:
         Row words;
         words.size = 20;
         words.cells = {Cell{2.4, "Date", false, false, false, false, 'l'}, Cell{0.9, "", false, false, false, false, 'l'},
-                       Cell{3.7, text.empty() ? "PROBATE JUDGE" : text, false, false, false, false, 'c'}};
+                       Cell{3.7, text.empty() ? "PROBATE JUDGE" : text, false, false, false, false, 'c', true}};
         EmitRow(words, where);
     }
 
@@ -353,6 +362,7 @@ private:
 
     const Page& page_;
     std::string out_;
+    std::string lastShape_;
     std::map<int, double> widths_;
 };
 
@@ -529,7 +539,8 @@ private:
                 style = f.kind == Kind::Check ? "CHECKBOXREADONLY" : "";
                 props += Prop(i2, "enabled", "<bool>false</bool>");
             }
-            props += Prop(i2, "text", "<string>" + Xml(f.label) + "</string>");
+            // In a grid the column heading says what the box is.
+            props += Prop(i2, "text", "<string>" + Xml(f.compact ? "" : f.label) + "</string>");
             if (f.kind == Kind::Radio) props += Prop(i2, "autoExclusive", "<bool>false</bool>");
             break;
         case Kind::Combo:
