@@ -334,7 +334,7 @@ TEST_P(EveryPage, MarkersNameFieldsOfThePageWithWidths) {
     const int last = tlw::LastFieldOfPage[static_cast<size_t>(page)];
     std::istringstream lines(pf.dat_);
     std::string line;
-    std::vector<double> widths;
+    std::vector<double> widths, lineWidths;
     while (std::getline(lines, line)) {
         ASSERT_FALSE(line.empty());
         ASSERT_EQ(line.back(), '\r');
@@ -343,7 +343,8 @@ TEST_P(EveryPage, MarkersNameFieldsOfThePageWithWidths) {
         double d, A, B;
         ASSERT_TRUE(in >> a >> kind >> c >> d >> A >> B >> g) << "line " << widths.size() + 1 << ": " << line;
         EXPECT_EQ(a, static_cast<long>(widths.size()));
-        widths.push_back(kind == 4 ? A * B : B);
+        widths.push_back(kind == 4 ? A * B : B);  // kind 4: A lines of B inches each
+        lineWidths.push_back(B);
     }
     EXPECT_EQ(widths.size(), static_cast<size_t>(last + 1));
     const auto markers = Markers(pf.rtf_);
@@ -352,7 +353,7 @@ TEST_P(EveryPage, MarkersNameFieldsOfThePageWithWidths) {
         ASSERT_LE(m.field, last) << "marker /" << m.kind << m.field << "/";
         ASSERT_LT(static_cast<size_t>(m.field), widths.size());
         if (m.kind == '*' || m.kind == '<') EXPECT_GT(widths[static_cast<size_t>(m.field)], 0.2) << "fitted field " << m.field;
-        EXPECT_LE(widths[static_cast<size_t>(m.field)], 7.0) << "field " << m.field << " is wider than the line";
+        EXPECT_LE(lineWidths[static_cast<size_t>(m.field)], 7.0) << "field " << m.field << " is wider than the line";
     }
 }
 

@@ -46,7 +46,7 @@ bool ParseReal(const std::string& s, double& out) {
 bool KindFromName(const std::string& s, Kind& k) {
     static const std::map<std::string, Kind> kinds = {
         {"text", Kind::Text},       {"money", Kind::Money},   {"money4", Kind::Money4},
-        {"percent", Kind::Percent}, {"number", Kind::Number}, {"asis", Kind::AsIs},
+        {"percent", Kind::Percent}, {"number", Kind::Number}, {"asis", Kind::AsIs}, {"rate", Kind::Rate},
         {"memo", Kind::Memo},       {"check", Kind::Check},   {"radio", Kind::Radio},
         {"combo", Kind::Combo},     {"label", Kind::Label},
     };
@@ -230,13 +230,13 @@ private:
         }
     }
 
-    // grid <rows> <calc> name:first:stride:kind:width "Caption" ...
+    // grid <rows> <calc> name:first:stride:kind:width[:calc] "Caption" ...
     void GridLine(const std::vector<std::string>& t, int n) {
         int rows = 0;
         Calc calc;
         if (t.size() < 5 || !ParseInt(t[1], rows) || rows < 1 || !CalcFromName(t[2], calc))
             Fail(path_, n, "grid needs: rows calc column \"caption\" ...");
-        struct Col { std::string name; int first, stride, width; Kind kind; std::string caption; };
+        struct Col { std::string name; int first, stride, width; Kind kind; Calc calc; std::string caption; };
         std::vector<Col> cols;
         for (size_t i = 3; i + 1 < t.size(); i += 2) {
             Col c;
@@ -244,9 +244,11 @@ private:
             std::stringstream ss(t[i]);
             std::string part;
             while (std::getline(ss, part, ':')) parts.push_back(part);
-            if (parts.size() != 5 || !ParseInt(parts[1], c.first) || !ParseInt(parts[2], c.stride) ||
-                !KindFromName(parts[3], c.kind) || !ParseInt(parts[4], c.width))
-                Fail(path_, n, "grid column must be name:first:stride:kind:width, not " + t[i]);
+            c.calc = calc;
+            if ((parts.size() != 5 && parts.size() != 6) || !ParseInt(parts[1], c.first) || !ParseInt(parts[2], c.stride) ||
+                !KindFromName(parts[3], c.kind) || !ParseInt(parts[4], c.width) ||
+                (parts.size() == 6 && !CalcFromName(parts[5], c.calc)))
+                Fail(path_, n, "grid column must be name:first:stride:kind:width[:calc], not " + t[i]);
             c.name = parts[0];
             c.caption = Txt(t[i + 1]);
             cols.push_back(c);
@@ -263,9 +265,9 @@ private:
                 f.index = c.first + c.stride * r;
                 f.name = c.name + "[" + std::to_string(r) + "]";
                 f.kind = c.kind;
-                f.calc = calc;
+                f.calc = c.calc;
                 f.label = c.caption + ", line " + std::to_string(r + 1);
-                if (calc == Calc::User && EditKindOf(c.kind) >= 0) f.prompt = c.caption;
+                if (c.calc == Calc::User && EditKindOf(c.kind) >= 0) f.prompt = c.caption;
                 f.width = c.width;
                 f.compact = true;
                 f.newRow = k == 0;
@@ -356,7 +358,7 @@ char MarkerOf(const Field& f) {
     case Kind::Text: case Kind::Label: return '*';
     case Kind::Money: return '$';
     case Kind::Money4: return '#';
-    case Kind::Percent: return '%';
+    case Kind::Percent: case Kind::Rate: return '%';
     case Kind::Number: case Kind::AsIs: case Kind::Combo: return '~';
     case Kind::Memo: return '+';
     case Kind::Check: case Kind::Radio: return '&';
@@ -366,7 +368,7 @@ char MarkerOf(const Field& f) {
 
 int EditKindOf(Kind k) {
     switch (k) {
-    case Kind::Text: case Kind::AsIs: return 1;
+    case Kind::Text: case Kind::AsIs: case Kind::Rate: return 1;
     case Kind::Money: return 2;
     case Kind::Percent: return 3;
     case Kind::Money4: return 4;
@@ -388,6 +390,7 @@ const char* KindName(Kind k) {
     case Kind::Percent: return "percent";
     case Kind::Number: return "number";
     case Kind::AsIs: return "asis";
+    case Kind::Rate: return "rate";
     case Kind::Memo: return "memo";
     case Kind::Check: return "check";
     case Kind::Radio: return "radio";

@@ -19,6 +19,7 @@ enum class Kind {
     Percent,  // edit kind 3, printed as a percentage (%)
     Number,   // edit kind 5, printed as stored (~)
     AsIs,     // edit kind 1, printed as stored (~)
+    Rate,     // edit kind 1 holding a decimal fraction typed as such, printed as a percentage (%)
     Memo,     // several lines (QPlainTextEdit), printed with line breaks (+)
     Check,    // check box (&)
     Radio,    // radio button (&)

@@ -36,10 +36,15 @@ bool IsMarkerChar(char c) {
 // Prose to RTF: braces and backslashes escaped, characters beyond ASCII as \'xx in cp1252,
 // a slash that would read as the start of a marker written as \'2f, **bold**, __italic__,
 // and // as a line break.
-std::string RtfText(const std::string& utf8) {
+struct Emphasis {
+    bool bold = false, italic = false;
+};
+
+std::string RtfText(const std::string& utf8, Emphasis& em) {
     const std::string t = tlw::Utf8ToCp1252(utf8);
     std::string out;
-    bool bold = false, italic = false;
+    bool& bold = em.bold;
+    bool& italic = em.italic;
     for (size_t i = 0; i < t.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(t[i]);
         if (c == '*' && i + 1 < t.size() && t[i + 1] == '*') {
@@ -64,8 +69,15 @@ std::string RtfText(const std::string& utf8) {
             out += static_cast<char>(c);
         }
     }
-    if (bold) out += "\\b0 ";
-    if (italic) out += "\\i0 ";
+    return out;
+}
+
+// A whole text: emphasis left open is closed at its end.
+std::string RtfText(const std::string& utf8) {
+    Emphasis em;
+    std::string out = RtfText(utf8, em);
+    if (em.bold) out += "\\b0 ";
+    if (em.italic) out += "\\i0 ";
     return out;
 }
 
@@ -132,7 +144,8 @@ std::string TrimCopy(const std::string& s) {
 }
 
 // row [fs=NN] [h=TWIPS] [box] [head] W:content | W:content ...
-// Cell prefixes: = line under, ^ line over, [ line left, > right, ! centred.
+// Cell prefixes: = line under, ^ line over, [ line left, > right, ! centred, - blanks not
+// underlined.
 Row ParseRow(const std::string& text, const std::string& where) {
     Row r;
     std::vector<std::string> segs;
@@ -171,6 +184,7 @@ Row ParseRow(const std::string& text, const std::string& where) {
             else if (ch == '[') c.left = true;
             else if (ch == '>') c.align = 'r';
             else if (ch == '!') c.align = 'c';
+            else if (ch == '-') c.plain = true;
             else break;
         }
         c.content = content.substr(k);
@@ -224,9 +238,10 @@ private:
     std::string Inline(const std::string& text, const std::string& where, double soleWidth, bool underline) {
         std::string out;
         size_t pos = 0;
+        Emphasis em;  // **bold** may run across a blank
         const auto refs = FindRefs(text);
         for (const InlineRef& r : refs) {
-            out += RtfText(text.substr(pos, r.begin - pos));
+            out += RtfText(text.substr(pos, r.begin - pos), em);
             const Field& f = Resolve(r.name, where);
             const char m = MarkerOf(f);
             double w = r.width;
@@ -237,7 +252,9 @@ private:
             out += ul ? "\\ul " + marker + "\\ulnone " : marker;
             pos = r.end;
         }
-        out += RtfText(text.substr(pos));
+        out += RtfText(text.substr(pos), em);
+        if (em.bold) out += "\\b0 ";
+        if (em.italic) out += "\\i0 ";
         return out;
     }
 
@@ -321,15 +338,22 @@ private:
         EmitRow(words, where);
     }
 
-    void Judge(const std::string& text, const std::string& where) {
+    // judge <words under the line> [|| <what stands on the date line>]
+    void Judge(const std::string& spec, const std::string& where) {
+        std::string text = spec, date;
+        const size_t bar = spec.find(" || ");
+        if (bar != std::string::npos) {
+            text = TrimCopy(spec.substr(0, bar));
+            date = TrimCopy(spec.substr(bar + 4));
+        }
         Row line;
         line.height = 620;
-        line.cells = {Cell{2.4, "", true, false, false, false, 'l'}, Cell{0.9, "", false, false, false, false, 'l'},
+        line.cells = {Cell{2.9, date, true, false, false, false, 'l'}, Cell{0.4, "", false, false, false, false, 'l'},
                       Cell{3.7, "", true, false, false, false, 'l'}};
         EmitRow(line, where);
         Row words;
         words.size = 20;
-        words.cells = {Cell{2.4, "Date", false, false, false, false, 'l'}, Cell{0.9, "", false, false, false, false, 'l'},
+        words.cells = {Cell{2.9, "Date", false, false, false, false, 'l'}, Cell{0.4, "", false, false, false, false, 'l'},
                        Cell{3.7, text.empty() ? "PROBATE JUDGE" : text, false, false, false, false, 'c', true}};
         EmitRow(words, where);
     }
@@ -407,7 +431,7 @@ std::string CamelName(const std::string& name) {
 int DefaultWidth(Kind k) {
     switch (k) {
     case Kind::Money: case Kind::Money4: return 3;
-    case Kind::Percent: case Kind::Number: return 2;
+    case Kind::Percent: case Kind::Number: case Kind::Rate: return 2;
     case Kind::Memo: return 12;
     case Kind::Check: case Kind::Radio: case Kind::Combo: return 4;
     default: return 6;
@@ -565,7 +589,8 @@ private:
                 else if (f.kind == Kind::Number) prompt = "0";
             }
             if (!prompt.empty()) props += Prop(i2, "placeholderText", "<string>" + Xml(prompt) + "</string>");
-            if (f.kind == Kind::Money || f.kind == Kind::Money4 || f.kind == Kind::Percent || f.kind == Kind::Number)
+            if (f.kind == Kind::Money || f.kind == Kind::Money4 || f.kind == Kind::Percent || f.kind == Kind::Number ||
+                f.kind == Kind::Rate)
                 props += Prop(i2, "alignment", "<set>Qt::AlignRight|Qt::AlignVCenter</set>");
             break;
         }
