@@ -186,6 +186,7 @@ private:
         else if (o == "noprint") f.noPrint = true;
         else if (o == "br") f.newRow = true;
         else if (o.rfind("w=", 0) == 0 && ParseInt(o.substr(2), v) && v >= 1 && v <= 12) f.width = v;
+        else if (o.rfind("at=", 0) == 0 && ParseInt(o.substr(3), v) && v >= 0 && v <= 11) f.column = v;
         else if (o.rfind("h=", 0) == 0 && ParseInt(o.substr(2), v) && v >= 1) f.lines = v;
         else if (o.rfind("pw=", 0) == 0 && ParseReal(o.substr(3), d) && d > 0) f.paperWidth = d;
         else if (o.rfind("mark=", 0) == 0 && o.size() == 6) f.marker = o[5];
@@ -223,8 +224,7 @@ private:
             f.kind = Kind::Text;
             f.calc = Calc::Always;
             f.label = labels[i];
-            f.width = i == 1 ? 6 : i == 2 ? 6 : 3;
-            if (i == 1) f.newRow = true;
+            f.width = i == 0 || i == 3 ? 2 : 4;
             Add(std::move(f), n);
             Place(i);
         }
@@ -267,7 +267,8 @@ private:
                 f.kind = c.kind;
                 f.calc = c.calc;
                 f.label = c.caption + ", line " + std::to_string(r + 1);
-                if (c.calc == Calc::User && EditKindOf(c.kind) >= 0) f.prompt = c.caption;
+                if (c.calc == Calc::User && EditKindOf(c.kind) >= 0)
+                    f.prompt = c.kind == Kind::Money || c.kind == Kind::Money4 ? "0.00" : c.kind == Kind::Rate ? "e.g. 0.04" : c.caption;
                 f.width = c.width;
                 f.compact = true;
                 f.newRow = k == 0;

@@ -43,6 +43,7 @@ struct Field {
     std::string label;  // what the field is, as the user reads it
     std::string prompt; // ghost prompt of an edit
     int width = 0;      // columns of the 12-column screen grid (0: the kind's default)
+    int column = -1;    // first column on screen (-1: next free one)
     int lines = 0;      // memo height in lines
     double paperWidth = 0;  // default width of an inline blank on paper, inches
     char marker = 0;    // paper marker character override (e.g. '%' for a rate typed as a decimal)

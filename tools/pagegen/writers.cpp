@@ -259,7 +259,9 @@ private:
     }
 
     void Para(const std::string& align, const std::string& text, const std::string& where, int size,
-              const std::string& extra = "", int spaceAfter = 120) {
+              std::string extra = "", int spaceAfter = 120) {
+        const bool afterRow = out_.size() >= 6 && out_.compare(out_.size() - 6, 6, "\\row\r\n") == 0;
+        if (afterRow && extra.find("\\sb") == std::string::npos) extra += "\\sb120";
         out_ += "\\pard\\plain\\f0\\fs" + std::to_string(size) + "\\" + align + "\\sa" + std::to_string(spaceAfter) +
                 "\\sl264\\slmult1" + extra + " ";
         out_ += Inline(text, where, 0, true);
@@ -562,6 +564,8 @@ private:
             if (f.calc == Calc::Always) {
                 style = f.kind == Kind::Check ? "CHECKBOXREADONLY" : "";
                 props += Prop(i2, "enabled", "<bool>false</bool>");
+                // Shown, not greyed out: the box tells the user what the forms will print.
+                props += Prop(i2, "styleSheet", "<string>color: #202020;</string>");
             }
             // In a grid the column heading says what the box is.
             props += Prop(i2, "text", "<string>" + Xml(f.compact ? "" : f.label) + "</string>");
@@ -654,7 +658,8 @@ private:
             case ScreenItem::Type::Field: {
                 const Field& f = page_.fields.at(it->field);
                 const int w = f.width ? f.width : DefaultWidth(f.kind);
-                if (f.newRow || col + w > 12) { finishRow(); col = 0; }
+                if (f.newRow || col + w > 12 || (f.column >= 0 && f.column < col)) { finishRow(); col = 0; }
+                if (f.column >= 0) col = f.column;
                 row.push_back({&f, col, w});
                 col += w;
                 break;
