@@ -20,12 +20,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -422,6 +425,78 @@ TEST_P(EveryPage, WrittenFieldsAreOnScreenAndPaperWithTheirRule) {
             << b.widget->objectName().toStdString() << " looks calculated (" << b.style
             << ") but the recalculation does not write field " << b.field;
     }
+}
+
+// ----- Printing ----------------------------------------------------------------------------
+
+// Fills every marker the way the merge renders it, with answers as long as the blank is
+// wide (about eleven characters an inch at 11 points), so that a full form is printed.
+std::string FillForPrint(const std::string& rtf, const std::vector<std::pair<int, double>>& dat) {
+    std::string out;
+    static const std::regex re(R"(/([*$%#&+~<])([0-9]{1,3})/)");
+    size_t pos = 0;
+    for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), re); it != std::sregex_iterator(); ++it) {
+        out += rtf.substr(pos, static_cast<size_t>(it->position()) - pos);
+        pos = static_cast<size_t>(it->position() + it->length());
+        const char kind = (*it)[1].str()[0];
+        const size_t field = static_cast<size_t>(std::stoi((*it)[2].str()));
+        const double lineWidth = field < dat.size() ? dat[field].second : 1.0;
+        const int lines = field < dat.size() ? std::max(1, dat[field].first) : 1;
+        std::string words;
+        const char* lorem = "Margaret Anne Holloway of Columbus ";
+        while (words.size() < static_cast<size_t>(std::max(1.0, lineWidth * 11))) words += lorem;
+        words.resize(static_cast<size_t>(std::max(1.0, lineWidth * 11)));
+        switch (kind) {
+        case '$': case '#': out += "123,456.78"; break;
+        case '%': out += "12.500%"; break;
+        case '&': out += "\\f1 \\fs24 x\\fs22\\f0 "; break;
+        case '~': out += "12"; break;
+        case '+':
+            for (int l = 0; l < lines; ++l) out += (l ? "\\par " : "") + words;
+            break;
+        default: out += words + "\\fs22 ";
+        }
+    }
+    return out + rtf.substr(pos);
+}
+
+TEST(InstalledData, EveryTemplateFilledToItsBlanksPrintsOnOneLetterPage) {
+    if (std::system("command -v soffice >/dev/null 2>&1 && command -v pdfinfo >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "LibreOffice and poppler are needed to print";
+    const fs::path dir = fs::temp_directory_path() / ("tlw_print_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string names;
+    for (int page : kPages) {
+        PageFiles pf(page);
+        std::vector<std::pair<int, double>> dat;
+        std::istringstream lines(pf.dat_);
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream in(line);
+            long a, kind, c, g;
+            double d, A, B;
+            in >> a >> kind >> c >> d >> A >> B >> g;
+            dat.emplace_back(kind == 4 ? static_cast<int>(A) : 1, B);
+        }
+        const std::string name = "PAGE" + std::to_string(page) + ".rtf";
+        std::ofstream(dir / name, std::ios::binary) << FillForPrint(pf.rtf_, dat);
+        names += " " + name;
+    }
+    const std::string cmd = "cd '" + dir.string() + "' && soffice --headless -env:UserInstallation=file://" + dir.string() +
+                            "/lo --convert-to pdf" + names + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    for (int page : kPages) {
+        const fs::path pdf = dir / ("PAGE" + std::to_string(page) + ".pdf");
+        ASSERT_TRUE(fs::exists(pdf)) << pdf;
+        const std::string info = dir.string() + "/info.txt";
+        ASSERT_EQ(std::system(("pdfinfo '" + pdf.string() + "' > '" + info + "'").c_str()), 0);
+        const std::string text = ReadBytes(info);
+        EXPECT_NE(text.find("Pages:           1\n"), std::string::npos) << "page " << page << ":\n" << text;
+        EXPECT_NE(text.find("612 x 792 pts"), std::string::npos) << "page " << page << " is not US Letter";
+    }
+    // TLW_KEEP_PRINT=1 keeps the filled templates and their PDF files for a look.
+    if (std::getenv("TLW_KEEP_PRINT")) std::cout << "filled pages kept in " << dir << "\n";
+    else fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Installed, EveryPage, ::testing::ValuesIn(kPages),
