@@ -250,6 +250,8 @@ TEST_P(EveryPage, StylesMatchControlKinds) {
         if (b.style == "CHECKBOXOVERRIDEABLE") EXPECT_EQ(b.cls, "QCheckBox") << name;
         if (b.cls == "QLineEdit" && (b.editKind == 2 || b.editKind == 4 || b.editKind == 3 || b.editKind == 5))
             EXPECT_TRUE(static_cast<QLineEdit*>(b.widget)->alignment() & Qt::AlignRight) << name << " holds a number";
+        // Every control says what it is (its caption, or the tip of a table cell).
+        if (b.cls != "QLabel") EXPECT_FALSE(b.widget->toolTip().isEmpty()) << name << " does not say what it is";
         // Every edit the user types into tells what to type.
         if (b.cls == "QLineEdit" && b.style.empty() && !static_cast<QLineEdit*>(b.widget)->isReadOnly())
             EXPECT_FALSE(static_cast<QLineEdit*>(b.widget)->placeholderText().isEmpty()) << name << " has no prompt";

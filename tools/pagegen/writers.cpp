@@ -218,6 +218,7 @@ public:
     }
 
     const std::map<int, double>& Widths() const { return widths_; }
+    const std::map<int, int>& Sizes() const { return sizes_; }
 
 private:
     std::string Where(const PaperLine& pl) const { return page_.sourcePath + ":" + std::to_string(pl.sourceLine); }
@@ -230,7 +231,10 @@ private:
 
     void NoteWidth(const Field& f, double w) {
         auto it = widths_.find(f.index);
-        if (it == widths_.end() || w < it->second) widths_[f.index] = w;
+        if (it == widths_.end() || w < it->second) {
+            widths_[f.index] = w;
+            sizes_[f.index] = size_;
+        }
     }
 
     // A text with {refs}: prose escaped, each ref replaced by its marker. In running text a
@@ -262,6 +266,7 @@ private:
               std::string extra = "", int spaceAfter = 120) {
         const bool afterRow = out_.size() >= 6 && out_.compare(out_.size() - 6, 6, "\\row\r\n") == 0;
         if (afterRow && extra.find("\\sb") == std::string::npos) extra += "\\sb120";
+        size_ = size;
         out_ += "\\pard\\plain\\f0\\fs" + std::to_string(size) + "\\" + align + "\\sa" + std::to_string(spaceAfter) +
                 "\\sl264\\slmult1" + extra + " ";
         out_ += Inline(text, where, 0, true);
@@ -289,6 +294,7 @@ private:
         if (afterRow && shape != lastShape_) out_ += "\\pard\\plain\\f0\\fs2\\sl-20\\slmult0 \\par\r\n";
         lastShape_ = shape;
         out_ += def + "\r\n";
+        size_ = r.size;
         for (const Cell& c : r.cells) {
             const char* al = c.align == 'r' ? "\\qr" : c.align == 'c' ? "\\qc" : "\\ql";
             out_ += std::string("\\pard\\plain\\intbl\\f0\\fs") + std::to_string(r.size) + al + (r.head ? "\\b" : "") + " ";
@@ -297,6 +303,7 @@ private:
             out_ += "\\cell\r\n";
         }
         out_ += "\\row\r\n";
+        size_ = kBodySize;
     }
 
     void Caption() {
@@ -389,7 +396,9 @@ private:
     const Page& page_;
     std::string out_;
     std::string lastShape_;
+    int size_ = kBodySize;  // half-points of the text being written
     std::map<int, double> widths_;
+    std::map<int, int> sizes_;
 };
 
 // ----- Screen geometry -----------------------------------------------------------------
@@ -744,6 +753,8 @@ std::vector<double> PaperWidths(const Page& page) {
 }
 
 std::string WriteDat(const Page& page) {
+    PaperBuilder b(page);
+    b.Body();
     const std::vector<double> widths = PaperWidths(page);
     std::string out;
     for (size_t f = 0; f < widths.size(); ++f) {
@@ -753,8 +764,9 @@ std::string WriteDat(const Page& page) {
         const bool memo = it != page.fields.end() && it->second.kind == Kind::Memo;
         const int lines = memo ? std::max(1, it->second.lines ? it->second.lines : 3) : 1;
         char buf[96];
+        const auto size = b.Sizes().find(static_cast<int>(f));
         std::snprintf(buf, sizeof buf, "%zu %d %d 0.00 %.2f %.2f 0\r\n", f, memo ? 4 : (widths[f] > 0 ? 1 : 0),
-                      widths[f] > 0 ? 22 : 0, static_cast<double>(lines), memo ? widths[f] : widths[f]);
+                      size == b.Sizes().end() ? 0 : size->second, static_cast<double>(lines), widths[f]);
         out += buf;
     }
     return out;
