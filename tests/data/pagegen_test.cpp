@@ -104,3 +104,27 @@ TEST(Generator, ProseCannotFormAMarkerOrBreakTheRtf) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Generator, SecondPagesCarryTheCaseNumberAloneAndEstimateBoxesTheirOwnTag) {
+    const pagegen::Page page = pagegen::ParsePage(
+        WriteSource("page5.page", "page 5\ntitle Second page\nheight 1200\nscreen\nheader short\n"
+                                  "field 4 value text \"Value\" \"v\"\nfield 6 value_est estimate \"Estimated\"\n"
+                                  "paper\ncaption\np Worth {value:1.2} {value_est}\n")
+            .string());
+    const auto problems = pagegen::CheckPage(page);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    const std::string ui = pagegen::WriteUi(page);
+    // The case number is field 0 (a computed edit), the estimate box answers to 1006.
+    EXPECT_NE(ui.find("<number>1000</number>"), std::string::npos);
+    const size_t box = ui.find("<widget class=\"QCheckBox\"");
+    ASSERT_NE(box, std::string::npos);
+    EXPECT_NE(ui.find("<number>1006</number>", box), std::string::npos);
+    const std::string rtf = pagegen::WriteRtf(page);
+    EXPECT_NE(rtf.find("CASE NO. \\ul /*0/\\ulnone "), std::string::npos);
+    EXPECT_EQ(rtf.find("PROBATE COURT OF"), std::string::npos);
+    EXPECT_NE(rtf.find("/&6/"), std::string::npos);
+}
+
+} // namespace

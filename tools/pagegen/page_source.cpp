@@ -47,7 +47,7 @@ bool KindFromName(const std::string& s, Kind& k) {
     static const std::map<std::string, Kind> kinds = {
         {"text", Kind::Text},       {"money", Kind::Money},   {"money4", Kind::Money4},
         {"percent", Kind::Percent}, {"number", Kind::Number}, {"asis", Kind::AsIs}, {"rate", Kind::Rate},
-        {"memo", Kind::Memo},       {"check", Kind::Check},   {"radio", Kind::Radio},
+        {"memo", Kind::Memo},       {"check", Kind::Check},   {"estimate", Kind::Estimate},   {"radio", Kind::Radio},
         {"combo", Kind::Combo},     {"label", Kind::Label},
     };
     auto it = kinds.find(s);
@@ -203,7 +203,24 @@ private:
     }
 
     // header [fields...]: the four caption texts of a court form, always rewritten.
+    // header short: a second page's caption, the case number alone in field 0.
     void HeaderLine(const std::vector<std::string>& t, int n) {
+        if (t.size() == 2 && t[1] == "short") {
+            ScreenItem sec;
+            sec.type = ScreenItem::Type::Section;
+            sec.text = "Case (from the General Information page)";
+            page_.screen.push_back(sec);
+            Field f;
+            f.index = 0;
+            f.name = "caseno";
+            f.kind = Kind::Text;
+            f.calc = Calc::Always;
+            f.label = "Case number";
+            f.width = 3;
+            Add(std::move(f), n);
+            Place(0);
+            return;
+        }
         static const char* names[4] = {"county", "matter", "status", "caseno"};
         static const char* labels[4] = {"County", "In the matter of", "Caption description", "Case number"};
         std::vector<int> which;
@@ -362,7 +379,7 @@ char MarkerOf(const Field& f) {
     case Kind::Percent: case Kind::Rate: return '%';
     case Kind::Number: case Kind::AsIs: case Kind::Combo: return '~';
     case Kind::Memo: return '+';
-    case Kind::Check: case Kind::Radio: return '&';
+    case Kind::Check: case Kind::Estimate: case Kind::Radio: return '&';
     }
     return '*';
 }
@@ -379,6 +396,7 @@ int EditKindOf(Kind k) {
 }
 
 int TagOf(const Field& f) {
+    if (f.kind == Kind::Estimate) return 1000 + f.index;
     const int ek = EditKindOf(f.kind);
     return ek >= 0 ? ek * 1000 + f.index : f.index;
 }
@@ -394,6 +412,7 @@ const char* KindName(Kind k) {
     case Kind::Rate: return "rate";
     case Kind::Memo: return "memo";
     case Kind::Check: return "check";
+    case Kind::Estimate: return "estimate";
     case Kind::Radio: return "radio";
     case Kind::Combo: return "combo";
     case Kind::Label: return "label";

@@ -22,6 +22,7 @@ enum class Kind {
     Rate,     // edit kind 1 holding a decimal fraction typed as such, printed as a percentage (%)
     Memo,     // several lines (QPlainTextEdit), printed with line breaks (+)
     Check,    // check box (&)
+    Estimate, // check box marking an amount as estimated, Tag 1000 + field (&)
     Radio,    // radio button (&)
     Combo,    // combo box holding its item index (~)
     Label,    // calculated text shown as a label (*)

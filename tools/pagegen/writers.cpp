@@ -308,6 +308,11 @@ private:
 
     void Caption() {
         const std::string w = page_.sourcePath + ": caption";
+        if (!page_.Find("county")) {  // a later page of a form: the case number alone
+            Para("qr", "CASE NO. {caseno:1.8}", w, kBodySize, "", 60);
+            Rule();
+            return;
+        }
         const bool hasStatus = page_.Find("status") != nullptr;
         Para("qc", "**PROBATE COURT OF {county:2.6} COUNTY**", w, 26, "", 160);
         Row r;
@@ -445,6 +450,7 @@ int DefaultWidth(Kind k) {
     case Kind::Percent: case Kind::Number: case Kind::Rate: return 2;
     case Kind::Memo: return 12;
     case Kind::Check: case Kind::Radio: case Kind::Combo: return 4;
+    case Kind::Estimate: return 1;
     default: return 6;
     }
 }
@@ -566,18 +572,20 @@ private:
             props += Prop(i2, "tabChangesFocus", "<bool>true</bool>");
             break;
         case Kind::Check:
+        case Kind::Estimate:
         case Kind::Radio:
-            cls = f.kind == Kind::Check ? "QCheckBox" : "QRadioButton";
-            prefix = f.kind == Kind::Check ? "cbx" : "rbn";
+            cls = f.kind == Kind::Radio ? "QRadioButton" : "QCheckBox";
+            prefix = f.kind == Kind::Radio ? "rbn" : "cbx";
             style = f.calc == Calc::Kept ? "CHECKBOXOVERRIDEABLE" : "";
             if (f.calc == Calc::Always) {
-                style = f.kind == Kind::Check ? "CHECKBOXREADONLY" : "";
+                style = f.kind == Kind::Radio ? "" : "CHECKBOXREADONLY";
                 props += Prop(i2, "enabled", "<bool>false</bool>");
                 // Shown, not greyed out: the box tells the user what the forms will print.
                 props += Prop(i2, "styleSheet", "<string>color: #202020;</string>");
             }
             // In a grid the column heading says what the box is.
-            props += Prop(i2, "text", "<string>" + Xml(f.compact ? "" : f.label) + "</string>");
+            // An estimate box shows "EST" while ticked; the program sets its caption.
+            props += Prop(i2, "text", "<string>" + Xml(f.compact || f.kind == Kind::Estimate ? "" : f.label) + "</string>");
             if (f.kind == Kind::Radio) props += Prop(i2, "autoExclusive", "<bool>false</bool>");
             break;
         case Kind::Combo:
@@ -642,7 +650,7 @@ private:
             int ctrlH = 0;
             for (const Placed& p : row) {
                 const bool boxy = p.f->kind == Kind::Check || p.f->kind == Kind::Radio;
-                if (!boxy && !p.f->compact) anyCaption = true;
+                if (!boxy && !p.f->compact) anyCaption = true;  // an estimate box has a caption above
                 if (!p.f->compact) allCompact = false;
                 int h = p.f->compact ? kGridRowH : boxy ? kCheckH : kEditH;
                 if (p.f->kind == Kind::Memo) h = std::max(2, p.f->lines ? p.f->lines : 3) * 18 + 12;
