@@ -52,6 +52,8 @@ int ScreenHeight(int page) {
 }
 
 // ----- What the recalculation writes, page by page -------------------------------------
+// Written down here from the forms' rules, independently of the page sources; once the
+// recalculation publishes its own list of written fields and rules, check against that.
 
 enum class Rule { Always, Kept, Printout };
 
