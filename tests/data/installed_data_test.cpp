@@ -464,12 +464,39 @@ std::string FillForPrint(const std::string& rtf, const std::vector<std::pair<int
     return out + rtf.substr(pos);
 }
 
+// Strips the end of a text the way the print job does before joining: line ends, blanks and
+// closing braces (and apostrophes, for the document so far), up to the first brace removed.
+void TrimJoinEnd(std::string& t, bool document) {
+    while (!t.empty()) {
+        const char c = t.back();
+        if (c == '\n' || c == '\r' || c == ' ' || (document && c == '\'')) {
+            t.pop_back();
+        } else if (c == '}') {
+            t.pop_back();
+            break;
+        } else {
+            break;
+        }
+    }
+}
+
+// Appends a merged page to the print document: its own header up to the dot goes, the
+// first page's header serves the whole document.
+void AppendPage(std::string& document, std::string page) {
+    const size_t dot = page.find("\\'b7");
+    ASSERT_NE(dot, std::string::npos);
+    page = "\\page " + page.substr(dot + 4);
+    TrimJoinEnd(page, false);
+    TrimJoinEnd(document, true);
+    document += page + "}";
+}
+
 TEST(InstalledData, EveryTemplateFilledToItsBlanksPrintsOnOneLetterPage) {
     if (std::system("command -v soffice >/dev/null 2>&1 && command -v pdfinfo >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "LibreOffice and poppler are needed to print";
     const fs::path dir = fs::temp_directory_path() / ("tlw_print_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    std::string names;
+    std::string names, joined;
     for (int page : kPages) {
         PageFiles pf(page);
         std::vector<std::pair<int, double>> dat;
@@ -483,9 +510,15 @@ TEST(InstalledData, EveryTemplateFilledToItsBlanksPrintsOnOneLetterPage) {
             dat.emplace_back(kind == 4 ? static_cast<int>(A) : 1, B);
         }
         const std::string name = "PAGE" + std::to_string(page) + ".rtf";
-        std::ofstream(dir / name, std::ios::binary) << FillForPrint(pf.rtf_, dat);
+        const std::string filled = FillForPrint(pf.rtf_, dat);
+        std::ofstream(dir / name, std::ios::binary) << filled;
         names += " " + name;
+        if (joined.empty()) joined = filled;
+        else AppendPage(joined, filled);
     }
+    // All pages joined into one print document, as the print command assembles it.
+    std::ofstream(dir / "JOINED.rtf", std::ios::binary) << joined;
+    names += " JOINED.rtf";
     const std::string cmd = "cd '" + dir.string() + "' && soffice --headless -env:UserInstallation=file://" + dir.string() +
                             "/lo --convert-to pdf" + names + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -498,6 +531,9 @@ TEST(InstalledData, EveryTemplateFilledToItsBlanksPrintsOnOneLetterPage) {
         EXPECT_NE(text.find("Pages:           1\n"), std::string::npos) << "page " << page << ":\n" << text;
         EXPECT_NE(text.find("612 x 792 pts"), std::string::npos) << "page " << page << " is not US Letter";
     }
+    ASSERT_EQ(std::system(("pdfinfo '" + (dir / "JOINED.pdf").string() + "' > '" + dir.string() + "/info.txt'").c_str()), 0);
+    EXPECT_NE(ReadBytes(dir / "info.txt").find("Pages:           " + std::to_string(kPages.size()) + "\n"), std::string::npos)
+        << "the joined document does not print one sheet a page:\n" << ReadBytes(dir / "info.txt");
     // TLW_KEEP_PRINT=1 keeps the filled templates and their PDF files for a look.
     if (std::getenv("TLW_KEEP_PRINT")) std::cout << "filled pages kept in " << dir << "\n";
     else fs::remove_all(dir);
