@@ -431,6 +431,53 @@ TEST_P(EveryPage, WrittenFieldsAreOnScreenAndPaperWithTheirRule) {
     }
 }
 
+// ----- Schedule columns ---------------------------------------------------------------------
+// Worksheet descriptions are broken into lines at a fixed width before they are placed; the
+// column on paper must be exactly that wide, or the lines wrap or shrink when printed.
+
+struct ScheduleColumn {
+    int page;
+    int first, stride, count;  // description answers first + stride * k, k < count
+    double inches;
+};
+
+std::vector<double> Widths(const std::string& dat) {
+    std::vector<double> w;
+    std::istringstream lines(dat);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        long a, kind, c, g;
+        double d, A, B;
+        in >> a >> kind >> c >> d >> A >> B >> g;
+        w.push_back(B);
+    }
+    return w;
+}
+
+class ScheduleColumns : public ::testing::TestWithParam<ScheduleColumn> {};
+
+TEST_P(ScheduleColumns, AreAsWideAsTheDescriptionsAreBroken) {
+    const ScheduleColumn& c = GetParam();
+    PageFiles pf(c.page);
+    const std::vector<double> w = Widths(pf.dat_);
+    const auto kinds = pf.MarkerKinds();
+    for (int k = 0; k < c.count; ++k) {
+        const size_t f = static_cast<size_t>(c.first + c.stride * k);
+        ASSERT_LT(f, w.size());
+        EXPECT_NEAR(w[f], c.inches, 0.005) << "page " << c.page << " line " << k;
+        EXPECT_TRUE(kinds.count(static_cast<int>(f))) << "page " << c.page << " line " << k << " is not printed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Installed, ScheduleColumns,
+                         ::testing::Values(ScheduleColumn{8, 7, 2, 18, 5.6}, ScheduleColumn{9, 6, 2, 33, 5.6},
+                                           ScheduleColumn{12, 12, 5, 33, 2.73}, ScheduleColumn{13, 7, 2, 20, 5.33},
+                                           ScheduleColumn{14, 6, 2, 40, 5.33}, ScheduleColumn{75, 3, 5, 53, 2.36},
+                                           ScheduleColumn{76, 3, 5, 53, 2.9}, ScheduleColumn{77, 3, 4, 49, 4.1},
+                                           ScheduleColumn{78, 3, 4, 49, 5.05}),
+                         [](const ::testing::TestParamInfo<ScheduleColumn>& i) { return "page" + std::to_string(i.param.page); });
+
 // ----- Printing ----------------------------------------------------------------------------
 
 // Fills every marker the way the merge renders it, with answers as long as the blank is
