@@ -201,13 +201,13 @@ private:
     }
 };
 
-class EveryPage : public ::testing::TestWithParam<int> {};
+class EveryPage : public ::testing::TestWithParam<int> {};    // every installed page
+class EveryScreen : public ::testing::TestWithParam<int> {};  // the pages shown on screen
 
 // ----- Screen layouts --------------------------------------------------------------------
 
-TEST_P(EveryPage, LayoutBindsOnlyFieldsOfThePageOnceEach) {
+TEST_P(EveryScreen, LayoutBindsOnlyFieldsOfThePageOnceEach) {
     const int page = GetParam();
-    if (!HasScreen(page)) GTEST_SKIP() << "print-out pages are never shown";
     PageFiles pf(page);
     ASSERT_TRUE(pf.root_);
     const int last = tlw::LastFieldOfPage[static_cast<size_t>(page)];
@@ -225,9 +225,8 @@ TEST_P(EveryPage, LayoutBindsOnlyFieldsOfThePageOnceEach) {
     }
 }
 
-TEST_P(EveryPage, LayoutIsThePageWidthAndHeightAndHoldsItsControls) {
+TEST_P(EveryScreen, LayoutIsThePageWidthAndHeightAndHoldsItsControls) {
     const int page = GetParam();
-    if (!HasScreen(page)) GTEST_SKIP();
     PageFiles pf(page);
     ASSERT_TRUE(pf.root_);
     EXPECT_EQ(pf.root_->width(), 881);
@@ -238,9 +237,8 @@ TEST_P(EveryPage, LayoutIsThePageWidthAndHeightAndHoldsItsControls) {
     }
 }
 
-TEST_P(EveryPage, StylesMatchControlKinds) {
+TEST_P(EveryScreen, StylesMatchControlKinds) {
     const int page = GetParam();
-    if (!HasScreen(page)) GTEST_SKIP();
     PageFiles pf(page);
     for (const Bound& b : pf.bound_) {
         const std::string name = b.widget->objectName().toStdString();
@@ -260,9 +258,8 @@ TEST_P(EveryPage, StylesMatchControlKinds) {
     }
 }
 
-TEST_P(EveryPage, FirstFieldTagNamesAControl) {
+TEST_P(EveryScreen, FirstFieldTagNamesAControl) {
     const int page = GetParam();
-    if (!HasScreen(page)) GTEST_SKIP();
     const int tag = tlw::FirstFieldTag(page);
     if (tag < 0) GTEST_SKIP() << "no first field";
     PageFiles pf(page);
@@ -272,9 +269,8 @@ TEST_P(EveryPage, FirstFieldTagNamesAControl) {
     EXPECT_TRUE(found) << "no edit, check box or memo carries tag " << tag;
 }
 
-TEST_P(EveryPage, TabOrderRunsTopToBottomOverEveryInput) {
+TEST_P(EveryScreen, TabOrderRunsTopToBottomOverEveryInput) {
     const int page = GetParam();
-    if (!HasScreen(page)) GTEST_SKIP();
     PageFiles pf(page);
     std::set<QString> inputs;
     for (const Bound& b : pf.bound_)
@@ -364,9 +360,8 @@ TEST_P(EveryPage, MarkersNameFieldsOfThePageWithWidths) {
     }
 }
 
-TEST_P(EveryPage, MarkersPrintEachControlByItsKind) {
+TEST_P(EveryScreen, MarkersPrintEachControlByItsKind) {
     const int page = GetParam();
-    if (!HasScreen(page)) GTEST_SKIP();
     PageFiles pf(page);
     const auto kinds = pf.MarkerKinds();
     for (const Bound& b : pf.bound_) {
@@ -382,9 +377,8 @@ TEST_P(EveryPage, MarkersPrintEachControlByItsKind) {
     }
 }
 
-TEST_P(EveryPage, EveryUserFieldOnScreenIsPrinted) {
+TEST_P(EveryScreen, EveryUserFieldOnScreenIsPrinted) {
     const int page = GetParam();
-    if (!HasScreen(page)) GTEST_SKIP();
     PageFiles pf(page);
     const auto kinds = pf.MarkerKinds();
     for (const Bound& b : pf.bound_)
@@ -586,7 +580,16 @@ TEST(InstalledData, EveryTemplateFilledToItsBlanksPrintsOnOneLetterPage) {
     else fs::remove_all(dir);
 }
 
+std::vector<int> ScreenPages() {
+    std::vector<int> pages;
+    for (int p : kPages)
+        if (HasScreen(p)) pages.push_back(p);
+    return pages;
+}
+
 INSTANTIATE_TEST_SUITE_P(Installed, EveryPage, ::testing::ValuesIn(kPages),
+                         [](const ::testing::TestParamInfo<int>& i) { return "page" + std::to_string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Installed, EveryScreen, ::testing::ValuesIn(ScreenPages()),
                          [](const ::testing::TestParamInfo<int>& i) { return "page" + std::to_string(i.param); });
 
 TEST(InstalledData, EveryPageOfTheSetIsBuiltAndNothingElse) {
