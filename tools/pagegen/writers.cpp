@@ -291,8 +291,9 @@ private:
         // stretch the rows to a common grid and the lines run wider than drawn.
         const std::string shape = def.substr(def.find("\\trleft0"));
         const bool afterRow = out_.size() >= 6 && out_.compare(out_.size() - 6, 6, "\\row\r\n") == 0;
-        if (afterRow && shape != lastShape_) out_ += "\\pard\\plain\\f0\\fs2\\sl-20\\slmult0 \\par\r\n";
+        if (afterRow && shape != lastShape_ && !(r.box && lastBox_)) out_ += "\\pard\\plain\\f0\\fs2\\sl-20\\slmult0 \\par\r\n";
         lastShape_ = shape;
+        lastBox_ = r.box;
         out_ += def + "\r\n";
         size_ = r.size;
         for (const Cell& c : r.cells) {
@@ -401,6 +402,7 @@ private:
     const Page& page_;
     std::string out_;
     std::string lastShape_;
+    bool lastBox_ = false;  // boxed rows of another shape still form one table
     int size_ = kBodySize;  // half-points of the text being written
     std::map<int, double> widths_;
     std::map<int, int> sizes_;
