@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -27,7 +28,6 @@
 #include <regex>
 #include <set>
 #include <sstream>
-#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -36,17 +36,20 @@ namespace fs = std::filesystem;
 const fs::path kBin = TLW_BIN_DIR;
 
 // The pages whose data is installed so far.
-const std::vector<int> kPages = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 45, 46, 47, 75, 76, 77, 78};
+const std::vector<int> kPages = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                 13, 14, 15, 16, 45, 46, 47, 75, 76, 77, 78};
 
-bool HasScreen(int page) { return page < 70; }
+bool HasScreen(int page) {
+    return page < 70;
+}
 
 // Screen heights at scale 1.0; other pages are 2500 high.
 int ScreenHeight(int page) {
     static const std::map<int, int> h = {
-        {0, 2350}, {4, 2350}, {1, 1650}, {12, 1650}, {2, 2200}, {3, 2200}, {5, 1200}, {31, 1200}, {32, 1200},
-        {6, 3200}, {7, 3200}, {13, 3200}, {14, 3200}, {8, 1300}, {9, 1900}, {11, 2400}, {15, 2100}, {16, 2100},
-        {30, 1800}, {34, 1800}, {33, 850}, {36, 1000}, {37, 1500}, {41, 1500}, {39, 1100}, {40, 2000}, {54, 8450},
-        {55, 9600}};
+        {0, 2350},  {4, 2350},  {1, 1650},  {12, 1650}, {2, 2200},  {3, 2200},  {5, 1200},
+        {31, 1200}, {32, 1200}, {6, 3200},  {7, 3200},  {13, 3200}, {14, 3200}, {8, 1300},
+        {9, 1900},  {11, 2400}, {15, 2100}, {16, 2100}, {30, 1800}, {34, 1800}, {33, 850},
+        {36, 1000}, {37, 1500}, {41, 1500}, {39, 1100}, {40, 2000}, {54, 8450}, {55, 9600}};
     auto it = h.find(page);
     return it == h.end() ? 2500 : it->second;
 }
@@ -62,14 +65,16 @@ struct Written {
 };
 
 void Range(std::set<int>& s, int from, int to, int step = 1) {
-    for (int f = from; f <= to; f += step) s.insert(f);
+    for (int f = from; f <= to; f += step)
+        s.insert(f);
 }
 
 const std::map<int, Written>& WrittenFields() {
     static const std::map<int, Written> table = [] {
         std::map<int, Written> t;
         auto header = [&](int p) { Range(t[p].always, 0, 3); };
-        for (int p : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 45, 46, 47}) header(p);
+        for (int p : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 45, 46, 47})
+            header(p);
         t[2].always.insert(65);
         t[3].always.insert({4, 5, 6, 7});
         t[3].kept.insert(13);
@@ -101,10 +106,13 @@ const std::map<int, Written>& WrittenFields() {
         t[46].kept.insert({7, 8, 10, 11, 12, 13, 14});
         t[47].always.insert({7, 8});
         t[47].kept.insert({9, 10, 11});
-        for (int p : {75, 76}) Range(t[p].printout, 0, 266);
-        for (int p : {77, 78}) Range(t[p].printout, 0, 197);
+        for (int p : {75, 76})
+            Range(t[p].printout, 0, 266);
+        for (int p : {77, 78})
+            Range(t[p].printout, 0, 197);
         // The exhibit has no rate column: its slot's fourth answer stays empty.
-        for (int k = 0; k < 49; ++k) t[78].printout.erase(4 * k + 5);
+        for (int k = 0; k < 49; ++k)
+            t[78].printout.erase(4 * k + 5);
         return t;
     }();
     return table;
@@ -126,7 +134,8 @@ struct Marker {
 std::vector<Marker> Markers(const std::string& rtf) {
     std::vector<Marker> out;
     static const std::regex re(R"(/([*$%#&+~<])([0-9]{1,3})/)");
-    for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), re); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), re); it != std::sregex_iterator();
+         ++it)
         out.push_back({(*it)[1].str()[0], std::stoi((*it)[2].str())});
     return out;
 }
@@ -136,12 +145,12 @@ struct Bound {
     std::string cls;
     int tag = 0;
     int field = 0;
-    int editKind = -1;  // edits only
+    int editKind = -1; // edits only
     std::string style;
 };
 
 class PageFiles {
-public:
+  public:
     explicit PageFiles(int page) : page_(page) {
         rtf_ = ReadBytes(kBin / "RTF" / ("PAGE" + std::to_string(page) + ".RTF"));
         dat_ = ReadBytes(kBin / "DAT" / ("PAGE" + std::to_string(page) + ".DAT"));
@@ -157,7 +166,8 @@ public:
 
     std::map<int, char> MarkerKinds() const {
         std::map<int, char> m;
-        for (const Marker& mk : Markers(rtf_)) m[mk.field] = mk.kind;
+        for (const Marker& mk : Markers(rtf_))
+            m[mk.field] = mk.kind;
         return m;
     }
     const Bound* ByField(int field) const {
@@ -166,9 +176,10 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     void Load() {
-        const QString path = QString::fromStdString((kBin / "PSF" / ("page" + std::to_string(page_) + ".ui")).string());
+        const QString path = QString::fromStdString(
+            (kBin / "PSF" / ("page" + std::to_string(page_) + ".ui")).string());
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
         QUiLoader loader;
@@ -176,7 +187,8 @@ private:
         ASSERT_TRUE(root_) << loader.errorString().toStdString();
         const std::string xml = ReadBytes(path.toStdString());
         static const std::regex stop("<tabstop>([^<]+)</tabstop>");
-        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), stop); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), stop);
+             it != std::sregex_iterator(); ++it)
             tabOrder_ << QString::fromStdString((*it)[1].str());
         for (QWidget* w : root_->findChildren<QWidget*>()) {
             all_.push_back(w);
@@ -195,14 +207,14 @@ private:
             } else {
                 b.field = b.tag;
             }
-            if (b.cls == "QLabel" && b.tag == 0) continue;  // a fixed caption
+            if (b.cls == "QLabel" && b.tag == 0) continue; // a fixed caption
             bound_.push_back(b);
         }
     }
 };
 
-class EveryPage : public ::testing::TestWithParam<int> {};    // every installed page
-class EveryScreen : public ::testing::TestWithParam<int> {};  // the pages shown on screen
+class EveryPage : public ::testing::TestWithParam<int> {};   // every installed page
+class EveryScreen : public ::testing::TestWithParam<int> {}; // the pages shown on screen
 
 // ----- Screen layouts --------------------------------------------------------------------
 
@@ -216,7 +228,8 @@ TEST_P(EveryScreen, LayoutBindsOnlyFieldsOfThePageOnceEach) {
         const std::string name = b.widget->objectName().toStdString();
         EXPECT_GE(b.field, 0) << name;
         EXPECT_LE(b.field, last) << name << " binds a field beyond the page";
-        if (b.cls == "QLineEdit") EXPECT_TRUE(b.editKind >= 1 && b.editKind <= 5) << name << " tag " << b.tag;
+        if (b.cls == "QLineEdit")
+            EXPECT_TRUE(b.editKind >= 1 && b.editKind <= 5) << name << " tag " << b.tag;
         if (b.cls == "QRadioButton") EXPECT_NE(b.tag, 0) << name << " is bound to nothing";
         EXPECT_TRUE(seen.emplace(b.field, name).second)
             << "field " << b.field << " is bound twice: " << seen[b.field] << " and " << name;
@@ -233,7 +246,8 @@ TEST_P(EveryScreen, LayoutIsThePageWidthAndHeightAndHoldsItsControls) {
     EXPECT_EQ(pf.root_->height(), ScreenHeight(page));
     for (QWidget* w : pf.all_) {
         const QRect r(w->mapTo(pf.root_.get(), QPoint(0, 0)), w->size());
-        EXPECT_TRUE(QRect(0, 0, 881, pf.root_->height()).contains(r)) << w->objectName().toStdString() << " lies outside the page";
+        EXPECT_TRUE(QRect(0, 0, 881, pf.root_->height()).contains(r))
+            << w->objectName().toStdString() << " lies outside the page";
     }
 }
 
@@ -248,13 +262,18 @@ TEST_P(EveryScreen, StylesMatchControlKinds) {
         }
         if (b.style == "MEMOOVERRIDEABLE") EXPECT_EQ(b.cls, "QPlainTextEdit") << name;
         if (b.style == "CHECKBOXOVERRIDEABLE") EXPECT_EQ(b.cls, "QCheckBox") << name;
-        if (b.cls == "QLineEdit" && (b.editKind == 2 || b.editKind == 4 || b.editKind == 3 || b.editKind == 5))
-            EXPECT_TRUE(static_cast<QLineEdit*>(b.widget)->alignment() & Qt::AlignRight) << name << " holds a number";
+        if (b.cls == "QLineEdit" &&
+            (b.editKind == 2 || b.editKind == 4 || b.editKind == 3 || b.editKind == 5))
+            EXPECT_TRUE(static_cast<QLineEdit*>(b.widget)->alignment() & Qt::AlignRight)
+                << name << " holds a number";
         // Every control says what it is (its caption, or the tip of a table cell).
-        if (b.cls != "QLabel") EXPECT_FALSE(b.widget->toolTip().isEmpty()) << name << " does not say what it is";
+        if (b.cls != "QLabel")
+            EXPECT_FALSE(b.widget->toolTip().isEmpty()) << name << " does not say what it is";
         // Every edit the user types into tells what to type.
-        if (b.cls == "QLineEdit" && b.style.empty() && !static_cast<QLineEdit*>(b.widget)->isReadOnly())
-            EXPECT_FALSE(static_cast<QLineEdit*>(b.widget)->placeholderText().isEmpty()) << name << " has no prompt";
+        if (b.cls == "QLineEdit" && b.style.empty() &&
+            !static_cast<QLineEdit*>(b.widget)->isReadOnly())
+            EXPECT_FALSE(static_cast<QLineEdit*>(b.widget)->placeholderText().isEmpty())
+                << name << " has no prompt";
     }
 }
 
@@ -265,7 +284,9 @@ TEST_P(EveryScreen, FirstFieldTagNamesAControl) {
     PageFiles pf(page);
     bool found = false;
     for (const Bound& b : pf.bound_)
-        if (b.tag == tag && (b.cls == "QLineEdit" || b.cls == "QCheckBox" || b.cls == "QPlainTextEdit")) found = true;
+        if (b.tag == tag &&
+            (b.cls == "QLineEdit" || b.cls == "QCheckBox" || b.cls == "QPlainTextEdit"))
+            found = true;
     EXPECT_TRUE(found) << "no edit, check box or memo carries tag " << tag;
 }
 
@@ -284,7 +305,8 @@ TEST_P(EveryScreen, TabOrderRunsTopToBottomOverEveryInput) {
         const QPoint p = w->mapTo(pf.root_.get(), QPoint(0, 0));
         // Controls of one row share a top (within the caption's height); rows go down.
         const bool sameRow = std::abs(p.y() - lastY) <= 20;
-        EXPECT_TRUE(sameRow ? p.x() > lastX : p.y() > lastY) << n.toStdString() << " is out of reading order";
+        EXPECT_TRUE(sameRow ? p.x() > lastX : p.y() > lastY)
+            << n.toStdString() << " is out of reading order";
         lastY = sameRow ? std::max(lastY, p.y()) : p.y();
         lastX = p.x();
     }
@@ -304,7 +326,8 @@ TEST_P(EveryPage, TemplateSharesTheFirstPagesHeaderAndHoldsOneDotAfterIt) {
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(HeaderOf(pf.rtf_), first);
     size_t count = 0;
-    for (size_t p = 0; (p = pf.rtf_.find("\\'b7", p)) != std::string::npos; p += 4) ++count;
+    for (size_t p = 0; (p = pf.rtf_.find("\\'b7", p)) != std::string::npos; p += 4)
+        ++count;
     EXPECT_EQ(count, 1u);
     EXPECT_NE(first.find("{\\f0\\fswiss\\fcharset0 Arial;}"), std::string::npos);
     EXPECT_NE(first.find("Wingdings"), std::string::npos);
@@ -318,7 +341,10 @@ TEST_P(EveryPage, TemplateIsBalancedCrLfAscii) {
     for (size_t i = 0; i < pf.rtf_.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(pf.rtf_[i]);
         ASSERT_LT(c, 0x80) << "byte " << i;
-        if (c == '\\') { ++i; continue; }
+        if (c == '\\') {
+            ++i;
+            continue;
+        }
         if (c == '{') ++depth;
         if (c == '}') --depth;
         ASSERT_GE(depth, 0) << "byte " << i;
@@ -344,9 +370,10 @@ TEST_P(EveryPage, MarkersNameFieldsOfThePageWithWidths) {
         std::istringstream in(line);
         long a, kind, c, g;
         double d, A, B;
-        ASSERT_TRUE(in >> a >> kind >> c >> d >> A >> B >> g) << "line " << widths.size() + 1 << ": " << line;
+        ASSERT_TRUE(in >> a >> kind >> c >> d >> A >> B >> g)
+            << "line " << widths.size() + 1 << ": " << line;
         EXPECT_EQ(a, static_cast<long>(widths.size()));
-        widths.push_back(kind == 4 ? A * B : B);  // kind 4: A lines of B inches each
+        widths.push_back(kind == 4 ? A * B : B); // kind 4: A lines of B inches each
         lineWidths.push_back(B);
     }
     EXPECT_EQ(widths.size(), static_cast<size_t>(last + 1));
@@ -355,8 +382,10 @@ TEST_P(EveryPage, MarkersNameFieldsOfThePageWithWidths) {
     for (const Marker& m : markers) {
         ASSERT_LE(m.field, last) << "marker /" << m.kind << m.field << "/";
         ASSERT_LT(static_cast<size_t>(m.field), widths.size());
-        if (m.kind == '*' || m.kind == '<') EXPECT_GT(widths[static_cast<size_t>(m.field)], 0.2) << "fitted field " << m.field;
-        EXPECT_LE(lineWidths[static_cast<size_t>(m.field)], 7.0) << "field " << m.field << " is wider than the line";
+        if (m.kind == '*' || m.kind == '<')
+            EXPECT_GT(widths[static_cast<size_t>(m.field)], 0.2) << "fitted field " << m.field;
+        EXPECT_LE(lineWidths[static_cast<size_t>(m.field)], 7.0)
+            << "field " << m.field << " is wider than the line";
     }
 }
 
@@ -369,11 +398,16 @@ TEST_P(EveryScreen, MarkersPrintEachControlByItsKind) {
         if (it == kinds.end()) continue;
         const char m = it->second;
         const std::string what = b.widget->objectName().toStdString() + " printed as " + m;
-        if (b.cls == "QCheckBox" || b.cls == "QRadioButton") EXPECT_EQ(m, '&') << what;
-        else if (b.cls == "QPlainTextEdit") EXPECT_EQ(m, '+') << what;
-        else if (b.editKind == 2 || b.editKind == 4) EXPECT_TRUE(m == '$' || m == '#') << what;
-        else if (b.editKind == 3) EXPECT_EQ(m, '%') << what;
-        else EXPECT_TRUE(m == '*' || m == '~' || m == '<' || m == '%') << what;
+        if (b.cls == "QCheckBox" || b.cls == "QRadioButton")
+            EXPECT_EQ(m, '&') << what;
+        else if (b.cls == "QPlainTextEdit")
+            EXPECT_EQ(m, '+') << what;
+        else if (b.editKind == 2 || b.editKind == 4)
+            EXPECT_TRUE(m == '$' || m == '#') << what;
+        else if (b.editKind == 3)
+            EXPECT_EQ(m, '%') << what;
+        else
+            EXPECT_TRUE(m == '*' || m == '~' || m == '<' || m == '%') << what;
     }
 }
 
@@ -383,7 +417,8 @@ TEST_P(EveryScreen, EveryUserFieldOnScreenIsPrinted) {
     const auto kinds = pf.MarkerKinds();
     for (const Bound& b : pf.bound_)
         if (b.style.empty() && b.cls != "QLabel")
-            EXPECT_TRUE(kinds.count(b.field)) << b.widget->objectName().toStdString() << " (field " << b.field << ") is never printed";
+            EXPECT_TRUE(kinds.count(b.field)) << b.widget->objectName().toStdString() << " (field "
+                                              << b.field << ") is never printed";
 }
 
 TEST_P(EveryPage, WrittenFieldsAreOnScreenAndPaperWithTheirRule) {
@@ -398,24 +433,29 @@ TEST_P(EveryPage, WrittenFieldsAreOnScreenAndPaperWithTheirRule) {
         if (!HasScreen(page)) continue;
         const Bound* b = pf.ByField(f);
         ASSERT_TRUE(b) << "field " << f << " is computed but not shown";
-        const bool readOnly = b->cls == "QLabel" ||
-                              (b->cls == "QLineEdit" && b->style == "EDITREADONLY") ||
-                              (b->cls == "QPlainTextEdit" && static_cast<QPlainTextEdit*>(b->widget)->isReadOnly() &&
-                               b->style != "MEMOOVERRIDEABLE") ||
-                              ((b->cls == "QCheckBox" || b->cls == "QRadioButton") && !b->widget->isEnabled());
-        EXPECT_TRUE(readOnly) << b->widget->objectName().toStdString() << " is rewritten on every pass but can be typed over";
+        const bool readOnly =
+            b->cls == "QLabel" || (b->cls == "QLineEdit" && b->style == "EDITREADONLY") ||
+            (b->cls == "QPlainTextEdit" && static_cast<QPlainTextEdit*>(b->widget)->isReadOnly() &&
+             b->style != "MEMOOVERRIDEABLE") ||
+            ((b->cls == "QCheckBox" || b->cls == "QRadioButton") && !b->widget->isEnabled());
+        EXPECT_TRUE(readOnly) << b->widget->objectName().toStdString()
+                              << " is rewritten on every pass but can be typed over";
     }
     for (int f : w.kept) {
         EXPECT_TRUE(kinds.count(f)) << "field " << f << " is computed but not printed";
         if (!HasScreen(page)) continue;
         const Bound* b = pf.ByField(f);
         ASSERT_TRUE(b) << "field " << f << " is computed but not shown";
-        const std::string want = b->cls == "QLineEdit" ? "EDITOVERRIDEABLE" : b->cls == "QPlainTextEdit" ? "MEMOOVERRIDEABLE" : "CHECKBOXOVERRIDEABLE";
+        const std::string want = b->cls == "QLineEdit"        ? "EDITOVERRIDEABLE"
+                                 : b->cls == "QPlainTextEdit" ? "MEMOOVERRIDEABLE"
+                                                              : "CHECKBOXOVERRIDEABLE";
         EXPECT_EQ(b->style, want) << b->widget->objectName().toStdString() << " keeps an override";
     }
-    for (int f : w.printout) EXPECT_TRUE(kinds.count(f)) << "print-out answer " << f << " has no place on paper";
+    for (int f : w.printout)
+        EXPECT_TRUE(kinds.count(f)) << "print-out answer " << f << " has no place on paper";
     // And the other way round: a field that looks calculated on screen is one.
-    static const std::set<std::string> calcStyles = {"EDITREADONLY", "EDITOVERRIDEABLE", "MEMOOVERRIDEABLE", "MEMOREADONLY",
+    static const std::set<std::string> calcStyles = {"EDITREADONLY",         "EDITOVERRIDEABLE",
+                                                     "MEMOOVERRIDEABLE",     "MEMOREADONLY",
                                                      "CHECKBOXOVERRIDEABLE", "CHECKBOXREADONLY"};
     for (const Bound& b : pf.bound_) {
         if (!calcStyles.count(b.style) && b.cls != "QLabel") continue;
@@ -431,7 +471,7 @@ TEST_P(EveryPage, WrittenFieldsAreOnScreenAndPaperWithTheirRule) {
 
 struct ScheduleColumn {
     int page;
-    int first, stride, count;  // description answers first + stride * k, k < count
+    int first, stride, count; // description answers first + stride * k, k < count
     double inches;
 };
 
@@ -460,17 +500,21 @@ TEST_P(ScheduleColumns, AreAsWideAsTheDescriptionsAreBroken) {
         const size_t f = static_cast<size_t>(c.first + c.stride * k);
         ASSERT_LT(f, w.size());
         EXPECT_NEAR(w[f], c.inches, 0.005) << "page " << c.page << " line " << k;
-        EXPECT_TRUE(kinds.count(static_cast<int>(f))) << "page " << c.page << " line " << k << " is not printed";
+        EXPECT_TRUE(kinds.count(static_cast<int>(f)))
+            << "page " << c.page << " line " << k << " is not printed";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Installed, ScheduleColumns,
-                         ::testing::Values(ScheduleColumn{8, 7, 2, 18, 5.6}, ScheduleColumn{9, 6, 2, 33, 5.6},
-                                           ScheduleColumn{12, 12, 5, 33, 2.73}, ScheduleColumn{13, 7, 2, 20, 5.33},
-                                           ScheduleColumn{14, 6, 2, 40, 5.33}, ScheduleColumn{75, 3, 5, 53, 2.36},
-                                           ScheduleColumn{76, 3, 5, 53, 2.9}, ScheduleColumn{77, 3, 4, 49, 4.1},
-                                           ScheduleColumn{78, 3, 4, 49, 5.05}),
-                         [](const ::testing::TestParamInfo<ScheduleColumn>& i) { return "page" + std::to_string(i.param.page); });
+INSTANTIATE_TEST_SUITE_P(
+    Installed, ScheduleColumns,
+    ::testing::Values(ScheduleColumn{8, 7, 2, 18, 5.6}, ScheduleColumn{9, 6, 2, 33, 5.6},
+                      ScheduleColumn{12, 12, 5, 33, 2.73}, ScheduleColumn{13, 7, 2, 20, 5.33},
+                      ScheduleColumn{14, 6, 2, 40, 5.33}, ScheduleColumn{75, 3, 5, 53, 2.36},
+                      ScheduleColumn{76, 3, 5, 53, 2.9}, ScheduleColumn{77, 3, 4, 49, 4.1},
+                      ScheduleColumn{78, 3, 4, 49, 5.05}),
+    [](const ::testing::TestParamInfo<ScheduleColumn>& i) {
+        return "page" + std::to_string(i.param.page);
+    });
 
 // ----- Printing ----------------------------------------------------------------------------
 
@@ -480,7 +524,8 @@ std::string FillForPrint(const std::string& rtf, const std::vector<std::pair<int
     std::string out;
     static const std::regex re(R"(/([*$%#&+~<])([0-9]{1,3})/)");
     size_t pos = 0;
-    for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), re); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), re); it != std::sregex_iterator();
+         ++it) {
         out += rtf.substr(pos, static_cast<size_t>(it->position()) - pos);
         pos = static_cast<size_t>(it->position() + it->length());
         const char kind = (*it)[1].str()[0];
@@ -489,17 +534,29 @@ std::string FillForPrint(const std::string& rtf, const std::vector<std::pair<int
         const int lines = field < dat.size() ? std::max(1, dat[field].first) : 1;
         std::string words;
         const char* lorem = "Margaret Anne Holloway of Columbus ";
-        while (words.size() < static_cast<size_t>(std::max(1.0, lineWidth * 11))) words += lorem;
+        while (words.size() < static_cast<size_t>(std::max(1.0, lineWidth * 11)))
+            words += lorem;
         words.resize(static_cast<size_t>(std::max(1.0, lineWidth * 11)));
         switch (kind) {
-        case '$': case '#': out += "123,456.78"; break;
-        case '%': out += "12.500%"; break;
-        case '&': out += "\\f1 \\fs24 x\\fs22\\f0 "; break;
-        case '~': out += "12"; break;
-        case '+':
-            for (int l = 0; l < lines; ++l) out += (l ? "\\par " : "") + words;
+        case '$':
+        case '#':
+            out += "123,456.78";
             break;
-        default: out += words + "\\fs22 ";
+        case '%':
+            out += "12.500%";
+            break;
+        case '&':
+            out += "\\f1 \\fs24 x\\fs22\\f0 ";
+            break;
+        case '~':
+            out += "12";
+            break;
+        case '+':
+            for (int l = 0; l < lines; ++l)
+                out += (l ? "\\par " : "") + words;
+            break;
+        default:
+            out += words + "\\fs22 ";
         }
     }
     return out + rtf.substr(pos);
@@ -533,7 +590,8 @@ void AppendPage(std::string& document, std::string page) {
 }
 
 TEST(InstalledData, EveryTemplateFilledToItsBlanksPrintsOnOneLetterPage) {
-    if (std::system("command -v soffice >/dev/null 2>&1 && command -v pdfinfo >/dev/null 2>&1") != 0)
+    if (std::system("command -v soffice >/dev/null 2>&1 && command -v pdfinfo >/dev/null 2>&1") !=
+        0)
         GTEST_SKIP() << "LibreOffice and poppler are needed to print";
     const fs::path dir = fs::temp_directory_path() / ("tlw_print_" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -554,13 +612,16 @@ TEST(InstalledData, EveryTemplateFilledToItsBlanksPrintsOnOneLetterPage) {
         const std::string filled = FillForPrint(pf.rtf_, dat);
         std::ofstream(dir / name, std::ios::binary) << filled;
         names += " " + name;
-        if (joined.empty()) joined = filled;
-        else AppendPage(joined, filled);
+        if (joined.empty())
+            joined = filled;
+        else
+            AppendPage(joined, filled);
     }
     // All pages joined into one print document, as the print command assembles it.
     std::ofstream(dir / "JOINED.rtf", std::ios::binary) << joined;
     names += " JOINED.rtf";
-    const std::string cmd = "cd '" + dir.string() + "' && soffice --headless -env:UserInstallation=file://" + dir.string() +
+    const std::string cmd = "cd '" + dir.string() +
+                            "' && soffice --headless -env:UserInstallation=file://" + dir.string() +
                             "/lo --convert-to pdf" + names + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     for (int page : kPages) {
@@ -569,15 +630,25 @@ TEST(InstalledData, EveryTemplateFilledToItsBlanksPrintsOnOneLetterPage) {
         const std::string info = dir.string() + "/info.txt";
         ASSERT_EQ(std::system(("pdfinfo '" + pdf.string() + "' > '" + info + "'").c_str()), 0);
         const std::string text = ReadBytes(info);
-        EXPECT_NE(text.find("Pages:           1\n"), std::string::npos) << "page " << page << ":\n" << text;
-        EXPECT_NE(text.find("612 x 792 pts"), std::string::npos) << "page " << page << " is not US Letter";
+        EXPECT_NE(text.find("Pages:           1\n"), std::string::npos) << "page " << page << ":\n"
+                                                                        << text;
+        EXPECT_NE(text.find("612 x 792 pts"), std::string::npos)
+            << "page " << page << " is not US Letter";
     }
-    ASSERT_EQ(std::system(("pdfinfo '" + (dir / "JOINED.pdf").string() + "' > '" + dir.string() + "/info.txt'").c_str()), 0);
-    EXPECT_NE(ReadBytes(dir / "info.txt").find("Pages:           " + std::to_string(kPages.size()) + "\n"), std::string::npos)
-        << "the joined document does not print one sheet a page:\n" << ReadBytes(dir / "info.txt");
+    ASSERT_EQ(std::system(("pdfinfo '" + (dir / "JOINED.pdf").string() + "' > '" + dir.string() +
+                           "/info.txt'")
+                              .c_str()),
+              0);
+    EXPECT_NE(ReadBytes(dir / "info.txt")
+                  .find("Pages:           " + std::to_string(kPages.size()) + "\n"),
+              std::string::npos)
+        << "the joined document does not print one sheet a page:\n"
+        << ReadBytes(dir / "info.txt");
     // TLW_KEEP_PRINT=1 keeps the filled templates and their PDF files for a look.
-    if (std::getenv("TLW_KEEP_PRINT")) std::cout << "filled pages kept in " << dir << "\n";
-    else fs::remove_all(dir);
+    if (std::getenv("TLW_KEEP_PRINT"))
+        std::cout << "filled pages kept in " << dir << "\n";
+    else
+        fs::remove_all(dir);
 }
 
 std::vector<int> ScreenPages() {
@@ -588,9 +659,13 @@ std::vector<int> ScreenPages() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Installed, EveryPage, ::testing::ValuesIn(kPages),
-                         [](const ::testing::TestParamInfo<int>& i) { return "page" + std::to_string(i.param); });
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "page" + std::to_string(i.param);
+                         });
 INSTANTIATE_TEST_SUITE_P(Installed, EveryScreen, ::testing::ValuesIn(ScreenPages()),
-                         [](const ::testing::TestParamInfo<int>& i) { return "page" + std::to_string(i.param); });
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "page" + std::to_string(i.param);
+                         });
 
 TEST(InstalledData, EveryPageOfTheSetIsBuiltAndNothingElse) {
     std::set<std::string> want, got;
@@ -600,7 +675,8 @@ TEST(InstalledData, EveryPageOfTheSetIsBuiltAndNothingElse) {
         if (HasScreen(p)) want.insert("PSF/page" + std::to_string(p) + ".ui");
     }
     for (const char* sub : {"RTF", "DAT", "PSF"})
-        for (const auto& e : fs::directory_iterator(kBin / sub)) got.insert(std::string(sub) + "/" + e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(kBin / sub))
+            got.insert(std::string(sub) + "/" + e.path().filename().string());
     EXPECT_EQ(got, want);
 }
 

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     }
     try {
         const fs::path out = argv[2];
-        for (const char* sub : {"PSF", "RTF", "DAT"}) fs::create_directories(out / sub);
+        for (const char* sub : {"PSF", "RTF", "DAT"})
+            fs::create_directories(out / sub);
         const std::vector<pagegen::Page> pages = pagegen::ParseFolder(argv[1]);
         bool bad = false;
         for (const pagegen::Page& p : pages)

@@ -30,54 +30,54 @@ enum class Kind {
 
 // Who writes the field.
 enum class Calc {
-    User,      // the user's own answer
-    Always,    // rewritten by every recalculation pass
-    Kept,      // written by the pass unless the user has overridden it
-    Printout,  // filled by the print path just before the page is merged
+    User,     // the user's own answer
+    Always,   // rewritten by every recalculation pass
+    Kept,     // written by the pass unless the user has overridden it
+    Printout, // filled by the print path just before the page is merged
 };
 
 struct Field {
     int index = -1;
-    std::string name;   // unique within the page; arrays are name[i]
+    std::string name; // unique within the page; arrays are name[i]
     Kind kind = Kind::Text;
     Calc calc = Calc::User;
-    std::string label;  // what the field is, as the user reads it
-    std::string prompt; // ghost prompt of an edit
-    int width = 0;      // columns of the 12-column screen grid (0: the kind's default)
-    int column = -1;    // first column on screen (-1: next free one)
-    int lines = 0;      // memo height in lines
-    double paperWidth = 0;  // default width of an inline blank on paper, inches
-    char marker = 0;    // paper marker character override (e.g. '%' for a rate typed as a decimal)
-    std::vector<std::string> items;  // combo items
-    bool noPrint = false;   // shown on screen only (never for user fields that matter)
-    bool onScreen = false;  // set when placed on the screen
-    bool compact = false;   // grid row: no caption above the control
-    bool newRow = false;    // start a new screen row before this field
+    std::string label;     // what the field is, as the user reads it
+    std::string prompt;    // ghost prompt of an edit
+    int width = 0;         // columns of the 12-column screen grid (0: the kind's default)
+    int column = -1;       // first column on screen (-1: next free one)
+    int lines = 0;         // memo height in lines
+    double paperWidth = 0; // default width of an inline blank on paper, inches
+    char marker = 0; // paper marker character override (e.g. '%' for a rate typed as a decimal)
+    std::vector<std::string> items; // combo items
+    bool noPrint = false;           // shown on screen only (never for user fields that matter)
+    bool onScreen = false;          // set when placed on the screen
+    bool compact = false;           // grid row: no caption above the control
+    bool newRow = false;            // start a new screen row before this field
     int sourceLine = 0;
 };
 
 struct ScreenItem {
     enum class Type { Section, Field, Break, Note, GridHead, Gap };
     Type type = Type::Field;
-    std::string text;                 // section title, note text
-    int field = -1;                   // Field
-    std::vector<std::pair<std::string, int>> columns;  // GridHead: caption, screen width
-    int amount = 0;                   // Gap: pixels
+    std::string text;                                 // section title, note text
+    int field = -1;                                   // Field
+    std::vector<std::pair<std::string, int>> columns; // GridHead: caption, screen width
+    int amount = 0;                                   // Gap: pixels
 };
 
 struct PaperLine {
-    std::string directive;  // caption, title, p, c, h, b, row, rowb, rowh, gap, sig, judge, rule
+    std::string directive; // caption, title, p, c, h, b, row, rowb, rowh, gap, sig, judge, rule
     std::string text;
     int sourceLine = 0;
 };
 
 struct Page {
     int number = -1;
-    std::string form;        // "15.01"; empty for pages without a form number
-    std::string title;       // "Judgment Entry Setting Hearing"
-    std::string paperTitle;  // upper-case title on paper (defaults to the title upper-cased)
-    std::string intro;       // a line under the title on screen
-    int height = 0;          // screen height in layout units
+    std::string form;       // "15.01"; empty for pages without a form number
+    std::string title;      // "Judgment Entry Setting Hearing"
+    std::string paperTitle; // upper-case title on paper (defaults to the title upper-cased)
+    std::string intro;      // a line under the title on screen
+    int height = 0;         // screen height in layout units
     bool hasScreen = true;
     bool smallPaper = false; // list print-outs: smaller caption block
     std::map<int, Field> fields;
@@ -116,9 +116,9 @@ std::vector<std::string> Tokenize(const std::string& line, int sourceLine, const
 
 // Inline field references of a paper text: {name}, {name:2.5}, {name[3]}.
 struct InlineRef {
-    size_t begin = 0, end = 0;  // the braces' span in the text
+    size_t begin = 0, end = 0; // the braces' span in the text
     std::string name;
-    double width = 0;           // explicit width, 0 when none
+    double width = 0; // explicit width, 0 when none
 };
 std::vector<InlineRef> FindRefs(const std::string& text);
 
