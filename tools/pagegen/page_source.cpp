@@ -154,8 +154,6 @@ class Parser {
         } else if (key == "height" && t.size() == 2 && ParseInt(t[1], page_.height)) {
         } else if (key == "noscreen") {
             page_.hasScreen = false;
-        } else if (key == "listpaper") {
-            page_.smallPaper = true;
         } else {
             Fail(path_, n, "unknown heading line: " + line);
         }

@@ -79,7 +79,6 @@ struct Page {
     std::string intro;      // a line under the title on screen
     int height = 0;         // screen height in layout units
     bool hasScreen = true;
-    bool smallPaper = false; // list print-outs: smaller caption block
     std::map<int, Field> fields;
     std::map<std::string, int> byName;
     std::vector<ScreenItem> screen;

@@ -881,20 +881,13 @@ std::string WriteRtf(const Page& page) {
     return SharedRtfHeader() + b.Body();
 }
 
-std::vector<double> PaperWidths(const Page& page) {
-    PaperBuilder b(page);
-    b.Body();
-    const int last = tlw::LastFieldOfPage[static_cast<size_t>(page.number)];
-    std::vector<double> w(static_cast<size_t>(last + 1), 0.0);
-    for (const auto& [f, width] : b.Widths())
-        w[static_cast<size_t>(f)] = width;
-    return w;
-}
-
 std::string WriteDat(const Page& page) {
     PaperBuilder b(page);
     b.Body();
-    const std::vector<double> widths = PaperWidths(page);
+    const int last = tlw::LastFieldOfPage[static_cast<size_t>(page.number)];
+    std::vector<double> widths(static_cast<size_t>(last + 1), 0.0);
+    for (const auto& [f, width] : b.Widths())
+        widths[static_cast<size_t>(f)] = width;
     std::string out;
     for (size_t f = 0; f < widths.size(); ++f) {
         // field, line kind (1 one line, 4 several lines of B inches each), font size in

@@ -24,7 +24,4 @@ std::string WriteDat(const Page& page);
 // The header that every template begins with, up to and including the \'b7.
 const std::string& SharedRtfHeader();
 
-// Paper widths of the fields printed on a page (inches), by field index.
-std::vector<double> PaperWidths(const Page& page);
-
 } // namespace pagegen
