@@ -228,7 +228,7 @@ class PaperBuilder {
     // Renders the body (everything after the shared header).
     std::string Body() {
         out_.clear();
-        out_ += "\\v0\\pard\\plain\\f0\\fs22\r\n";
+        out_ += "\\v0\\cf1\\pard\\plain\\f0\\fs22\r\n";
         for (const PaperLine& pl : Expand(page_.paper))
             Line(pl);
         FormLine();
@@ -865,14 +865,16 @@ class UiBuilder {
 
 } // namespace
 
+// The dot that ends the header only marks where a joined page's own header stops: it is
+// hidden, white and two half-points high, so the first page does not print it either.
 const std::string& SharedRtfHeader() {
     static const std::string header =
         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033"
         "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 Wingdings;}}\r\n"
         "{\\colortbl;\\red0\\green0\\blue0;\\red96\\green96\\blue96;\\red255\\green255\\blue255;"
         "\\red225\\green225\\blue225;}\r\n"
-        "\\paperw12240\\paperh15840\\margl1080\\margr1080\\margt720\\margb720\\widowctrl\\sectd\\v"
-        "\\'b7";
+        "\\paperw12240\\paperh15840\\margl1080\\margr1080\\margt720\\margb720\\widowctrl\\sectd"
+        "\\v\\cf3\\fs2\\'b7";
     return header;
 }
 
