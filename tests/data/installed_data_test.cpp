@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -274,6 +275,25 @@ TEST_P(EveryScreen, StylesMatchControlKinds) {
             !static_cast<QLineEdit*>(b.widget)->isReadOnly())
             EXPECT_FALSE(static_cast<QLineEdit*>(b.widget)->placeholderText().isEmpty())
                 << name << " has no prompt";
+    }
+}
+
+// The screen names the form as the page catalogue does: its number and title at the top.
+TEST_P(EveryScreen, TopNamesTheFormOfTheCatalogue) {
+    const int page = GetParam();
+    PageFiles pf(page);
+    const std::string form(tlw::PageCatalogue(page).formAndPage);
+    auto* title = pf.root_->findChild<QLabel*>("lblFormTitle");
+    ASSERT_TRUE(title);
+    EXPECT_FALSE(title->text().isEmpty());
+    auto* number = pf.root_->findChild<QLabel*>("lblFormNumber");
+    if (std::isdigit(static_cast<unsigned char>(form[0]))) {
+        const std::string want = "Form " + form.substr(0, form.find_first_of(" ,"));
+        ASSERT_TRUE(number) << "page " << page << " does not show its form number";
+        EXPECT_EQ(number->text().toStdString(), want);
+        EXPECT_NE(pf.rtf_.find(want + " - "), std::string::npos) << "the paper does not name " << want;
+    } else {
+        EXPECT_NE(form.find(title->text().toStdString()), std::string::npos) << form;
     }
 }
 
