@@ -63,6 +63,8 @@ std::string RtfText(const std::string& utf8, Emphasis& em) {
             ++i;
         } else if (c == '/' && i + 1 < t.size() && IsMarkerChar(t[i + 1])) {
             out += "\\'2f";
+        } else if (c == '\t') {
+            out += "\\tab ";
         } else if (c == '\\' || c == '{' || c == '}') {
             out += '\\';
             out += static_cast<char>(c);
