@@ -85,6 +85,10 @@ TEST_F(MergeTest, TextFittingPicksTheLargestSizeThatFits) {
     EXPECT_EQ(Merge("\\fs24 /*2/|", 5, 0, widths), "\\fs24 \\fs20 wwwwwwww\\fs24 |");
     store.Set(5, 0, 2, std::string(40, 'w'));
     EXPECT_EQ(Merge("\\fs24 /*2/|", 5, 0, widths), "\\fs24 REDUCE TEXT\\fs24 |");
+    // An empty answer in a blank too narrow for its 15 padding blanks prints nothing.
+    store.Set(5, 0, 2, "");
+    widths.widths = {0, 0, 0.1};
+    EXPECT_EQ(Merge("\\fs24 /*2/|", 5, 0, widths), "\\fs24 \\fs24 |");
 }
 
 TEST(FitFieldFont, ThresholdsAndReduceText) {

@@ -8,7 +8,8 @@
 namespace tlw {
 
 bool PrintSelectedForms(TAnswer& store, const Worksheets& sheets, MergeState& state, const PrintFolders& folders,
-                        const std::set<int>& rows, const std::string& clientFileName, std::string& document) {
+                        const std::set<int>& rows, const std::string& clientFileName, std::string& document,
+                        std::vector<PrintedPage>* pages) {
     PrintHooks hooks;
     hooks.recalculate = [&] { Calculate(store, sheets); };
     hooks.countPrintoutPages = [&](int page) { CountPrintoutPages(store, sheets, page); };
@@ -16,7 +17,9 @@ bool PrintSelectedForms(TAnswer& store, const Worksheets& sheets, MergeState& st
     PrintJob job(store, state, folders, hooks, [](std::string_view text, double points) {
         return TextWidthArial(text, points);
     });
-    return job.Assemble(rows, document);
+    const bool ok = job.Assemble(rows, document);
+    if (pages) *pages = job.Pages();
+    return ok;
 }
 
 PrintFolders InstalledPrintFolders(const std::string& programFolder) {

@@ -11,8 +11,10 @@ namespace tlw {
 
 // Assembles the chosen job-order rows (1..51) into `document`. False, reported, when the
 // job cannot be assembled; `document` is then left as it was.
+// `pages`, when given, receives the page copies merged, in order.
 bool PrintSelectedForms(TAnswer& store, const Worksheets& sheets, MergeState& state, const PrintFolders& folders,
-                        const std::set<int>& rows, const std::string& clientFileName, std::string& document);
+                        const std::set<int>& rows, const std::string& clientFileName, std::string& document,
+                        std::vector<PrintedPage>* pages = nullptr);
 
 // The folders of the installed templates and width files beside the program.
 PrintFolders InstalledPrintFolders(const std::string& programFolder);

@@ -228,7 +228,10 @@ std::string RtfMerger::Render(int page, int copy, int field, char marker, double
             fitted = EscapeRtf(t);
         } else {
             std::optional<std::string> prefix = FitPrefix(t, state_.CurrentFontSize, width, measure_);
-            fitted = prefix ? *prefix + EscapeRtf(t) : std::string("REDUCE TEXT");
+            // REDUCE TEXT asks the user to shorten an answer; the blanks that stand for an
+            // empty one in a narrow blank are simply left out.
+            if (prefix) fitted = *prefix + EscapeRtf(t);
+            else fitted = answer.empty() ? std::string() : std::string("REDUCE TEXT");
         }
         return fitted + "\\fs" + std::to_string(size) + " ";
     }
