@@ -5,6 +5,7 @@
 #include "output/text_render.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -77,25 +78,34 @@ std::string JoinLinesCRLF(const std::string& bytes) {
 
 } // namespace
 
-bool PrintJob::MergePage(int page, int copy, std::string& document, bool first) {
-    const int layout = LayoutPageOf(page, copy);
+// A job reads each template and width file once: pages printed many times (the inventory
+// and account sheets, the print-outs) merge from the text already read.
+const PrintJob::LoadedTemplate* PrintJob::Load(int layout) {
+    auto it = loaded_.find(layout);
+    if (it != loaded_.end()) return &it->second;
     const std::string rtfPath = TemplatePath(folders_.rtfFolder, layout, "RTF");
     const std::string datPath = TemplatePath(folders_.datFolder, layout, "DAT");
     std::optional<std::string> templ = ReadWholeFile(rtfPath);
     if (!templ) {
         ReportError(21231, rtfPath);
-        return false;
+        return nullptr;
     }
     std::optional<std::string> dat = ReadWholeFile(datPath);
     if (!dat) {
         ReportError(21231, datPath);
-        return false;
+        return nullptr;
     }
     std::optional<WidthTable> widths = ReadWidthFile(*dat);
-    if (!widths) return false;  // reported 21011
-    std::string text = JoinLinesCRLF(*templ);
+    if (!widths) return nullptr;  // reported 21011
+    return &loaded_.emplace(layout, LoadedTemplate{JoinLinesCRLF(*templ), std::move(*widths)}).first->second;
+}
+
+bool PrintJob::MergePage(int page, int copy, std::string& document, bool first) {
+    const LoadedTemplate* loaded = Load(LayoutPageOf(page, copy));
+    if (!loaded) return false;
+    std::string text = loaded->text;
     RtfMerger merger(store_, state_, measure_);
-    if (!merger.TransferAnswers(text, page, copy, *widths)) return false;
+    if (!merger.TransferAnswers(text, page, copy, loaded->widths)) return false;
     if (first) {
         document = std::move(text);
     } else {
@@ -106,6 +116,7 @@ bool PrintJob::MergePage(int page, int copy, std::string& document, bool first) 
 
 bool PrintJob::Assemble(const std::set<int>& rows, std::string& document) {
     pages_.clear();
+    loaded_.clear();
     const bool anyChecked = std::any_of(rows.begin(), rows.end(), [](int r) { return r >= 1 && r <= 51; });
     if (!anyChecked) {
         ReportError(23050, "no form is checked");

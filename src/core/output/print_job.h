@@ -7,6 +7,7 @@
 #include "worksheets/worksheet_grid.h"
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -54,7 +55,13 @@ public:
     static std::vector<PrintedPage> PagesOfRow(const TAnswer& store, int row);
 
 private:
+    struct LoadedTemplate {
+        std::string text;
+        WidthTable widths;
+    };
+    const LoadedTemplate* Load(int layoutPage);
     bool MergePage(int page, int copy, std::string& document, bool first);
+    std::map<int, LoadedTemplate> loaded_;
 
     TAnswer& store_;
     MergeState& state_;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace tlw {
 namespace {
@@ -167,6 +168,16 @@ int GetNumFromText(std::string_view text, size_t position) {
 }
 
 std::string EscapeRtf(std::string_view utf8) {
+    // Most answers are plain printable ASCII and go through as they are.
+    bool plain = true;
+    for (char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x80 || c == '\\' || c == '{' || c == '}') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) return std::string(utf8);
     std::string out;
     out.reserve(utf8.size() + 8);
     for (char32_t cp : DecodeUtf8(utf8)) {
@@ -245,13 +256,35 @@ bool RtfMerger::TransferAnswers(std::string& text, int page, int copy, const Wid
     out.reserve(in.size() + in.size() / 4);
     size_t i = 0;
     // Line breaks inside a marker are dropped so that a marker broken across lines joins.
-    auto at = [&in](size_t j) -> int {
-        while (j < in.size() && (in[j] == '\r' || in[j] == '\n')) in.erase(j, 1);
+    size_t nextFs = std::string::npos;  // where the next "\fs" starts, once looked for
+    auto at = [&in, &nextFs](size_t j) -> int {
+        while (j < in.size() && (in[j] == '\r' || in[j] == '\n')) {
+            in.erase(j, 1);
+            nextFs = std::string::npos;  // positions after j moved
+        }
         return j < in.size() ? static_cast<unsigned char>(in[j]) : -1;
     };
     bool scanEnded = false;
+    // The scan acts only at a slash or at "\fs": the text between is copied in runs, found
+    // with memchr and memmem so that a page costs little more than copying it.
+    auto findFs = [&in](size_t from) {
+        if (from >= in.size()) return in.size();
+        const void* hit = memmem(in.data() + from, in.size() - from, "\\fs", 3);
+        return hit ? static_cast<size_t>(static_cast<const char*>(hit) - in.data()) : in.size();
+    };
     while (!scanEnded && i + 4 < in.size()) {
-        if (in.compare(i, 3, "\\fs") == 0 && IsDigit(in[i + 3])) {
+        if (in[i] != '\\' && in[i] != '/') {
+            const size_t limit = in.size() - 4;
+            if (nextFs == std::string::npos || nextFs < i) nextFs = findFs(i);
+            const void* slash = std::memchr(in.data() + i, '/', limit - i);
+            size_t next = slash ? static_cast<size_t>(static_cast<const char*>(slash) - in.data()) : limit;
+            if (nextFs < next) next = nextFs;
+            if (next <= i) next = i + 1;
+            out.append(in, i, next - i);
+            i = next;
+            continue;
+        }
+        if (in[i] == '\\' && in[i + 1] == 'f' && in[i + 2] == 's' && IsDigit(in[i + 3])) {
             const int size = GetNumFromText(in, i + 3);
             if (size >= 0) state_.CurrentFontSize = size;
         }
@@ -310,26 +343,30 @@ bool RtfMerger::TransferAnswers(std::string& text, int page, int copy, const Wid
 }
 
 void AppendMergedPage(std::string& document, std::string page) {
+    // The page's body: after its first \'b7, without its closing brace and what follows it.
     const size_t mark = page.find("\\'b7");
-    if (mark != std::string::npos) page.erase(0, mark + 4);
-    page.insert(0, "\\page ");
-    auto trim = [](std::string& s, bool apostrophe) {
-        while (!s.empty()) {
-            const char c = s.back();
-            if (c == '}') {
-                s.pop_back();
-                break;
-            }
-            if (c == '\n' || c == '\r' || c == ' ' || (apostrophe && c == '\'')) {
-                s.pop_back();
-                continue;
-            }
+    size_t begin = mark == std::string::npos ? 0 : mark + 4;
+    size_t end = page.size();
+    while (end > begin) {
+        const char c = page[end - 1];
+        if (c == '}') {
+            --end;
             break;
         }
-    };
-    trim(page, false);
-    trim(document, true);
-    document += page;
+        if (c != '\n' && c != '\r' && c != ' ') break;
+        --end;
+    }
+    while (!document.empty()) {
+        const char c = document.back();
+        if (c == '}') {
+            document.pop_back();
+            break;
+        }
+        if (c != '\n' && c != '\r' && c != ' ' && c != '\'') break;
+        document.pop_back();
+    }
+    document += "\\page ";
+    document.append(page, begin, end - begin);
     document += '}';
 }
 

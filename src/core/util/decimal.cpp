@@ -131,13 +131,18 @@ std::optional<double> ParseDecimal(std::string_view text) {
         if (expDigits == 0) return std::nullopt;
     }
     if (i != s.size()) return std::nullopt;
-    // from_chars rejects a leading "+" and a bare "5." is fine; an exponent "+" is fine.
-    std::string buf(s);
-    if (buf.back() == '.') buf.pop_back();
-    if (!buf.empty() && buf[0] == '.') buf.insert(buf.begin(), '0');
+    // from_chars wants a digit before and after the point: "5." and ".5" are mended first.
     double v = 0;
-    auto [ptr, ec] = std::from_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::general);
-    if (ec != std::errc() || ptr != buf.data() + buf.size() || !std::isfinite(v)) return std::nullopt;
+    if (s.back() == '.' || s.front() == '.') {
+        std::string buf(s);
+        if (buf.back() == '.') buf.pop_back();
+        if (!buf.empty() && buf[0] == '.') buf.insert(buf.begin(), '0');
+        auto [ptr, ec] = std::from_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::general);
+        if (ec != std::errc() || ptr != buf.data() + buf.size() || !std::isfinite(v)) return std::nullopt;
+    } else {
+        auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+        if (ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    }
     return negative ? -v : v;
 }
 

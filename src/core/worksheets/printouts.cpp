@@ -70,6 +70,32 @@ void FillRowCells(TAnswer& store, const Worksheets& sheets, int page, int copy, 
     }
 }
 
+// The line count of each row's description at a print-out's width. A print job counts the
+// lines and then builds every copy, and each copy must skip the rows of the copies before
+// it; counting them once keeps the job linear in the rows. The counts are kept while the
+// descriptions stay the same.
+const std::vector<int>& RowLineCounts(const WorksheetGrid& g, const PrintoutLayout& l) {
+    struct Cache {
+        std::vector<std::string> descriptions;
+        std::vector<int> counts;
+        bool valid = false;
+    };
+    static Cache caches[4];
+    Cache& cache = caches[l.page - kAssetPrintout];
+    bool same = cache.valid && static_cast<int>(cache.descriptions.size()) == g.RowCount();
+    for (int r = 0; same && r < g.RowCount(); ++r) same = cache.descriptions[static_cast<size_t>(r)] == g.Cell(1, r);
+    if (!same) {
+        cache.descriptions.clear();
+        cache.counts.clear();
+        for (int r = 0; r < g.RowCount(); ++r) {
+            cache.descriptions.push_back(g.Cell(1, r));
+            cache.counts.push_back(FittedLineCount(g.Cell(1, r), kPrintoutFontSize, l.widthInches));
+        }
+        cache.valid = true;
+    }
+    return cache.counts;
+}
+
 } // namespace
 
 std::string PrintoutCategories(const WorksheetGrid& assets, int row) {
@@ -99,10 +125,8 @@ int PrintoutLinesPerCopy(int page) {
 int PrintoutLineTotal(const Worksheets& sheets, int page) {
     const PrintoutLayout* l = LayoutOf(page);
     if (!l) return 0;
-    const WorksheetGrid& g = GridOf(sheets, page);
     int total = 0;
-    for (int r = 0; r < g.RowCount(); ++r)
-        total += FittedLineCount(g.Cell(1, r), kPrintoutFontSize, l->widthInches);
+    for (int count : RowLineCounts(GridOf(sheets, page), *l)) total += count;
     return total;
 }
 
@@ -127,12 +151,13 @@ void BuildPrintoutCopy(TAnswer& store, const Worksheets& sheets, int page, int c
     store.Set(page, copy, 1, FormatShortDate(Today()));
 
     const WorksheetGrid& g = GridOf(sheets, page);
+    const std::vector<int>& counts = RowLineCounts(g, *l);
     const int first = copy * l->linesPerCopy;
     int n = 0;
     int placed = 0;
     for (int r = 0; r < g.RowCount() && placed < l->linesPerCopy; ++r) {
         if (n < first) {
-            const int skipped = FittedLineCount(g.Cell(1, r), kPrintoutFontSize, l->widthInches);
+            const int skipped = counts[static_cast<size_t>(r)];
             if (n + skipped <= first) {
                 n += skipped;
                 continue;

@@ -1,0 +1,86 @@
+// Printing every form of a client with 1,000 asset rows, 1,000 expense rows and 500 time
+// rows (pass, print-outs, merge, assembly), beside a baseline that only reads every
+// template and width file the job uses into memory. The job should stay within 5 times
+// its baseline.
+#include "files/atomic_file.h"
+#include "output/print_forms.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#ifndef TLW_BIN_DIR
+#define TLW_BIN_DIR "build/bin"
+#endif
+
+namespace {
+
+using namespace tlw;
+
+Worksheets MakeWorksheets() {
+    Worksheets w;
+    for (int r = 0; r < 1000; ++r) {
+        w.ASchedList.AppendRow({"1/2/2024", "Savings account number " + std::to_string(r) +
+                                " at First National Bank of the county, held jointly with the ward's sister, interest monthly",
+                                "X", "X", "X", "X", "X", "15.5, 15.8, 16.0, 17.0, 20.0", "$1,234.56", "1", "2", "1", "1", "1", ""});
+        w.ESchedList.AppendRow({"2/1/2024", "Care home charges for the month, including medication and laundry services, paid by check " +
+                                std::to_string(r), "100", "$2,400.00", "X"});
+    }
+    for (int r = 0; r < 500; ++r)
+        w.TSchedList.AppendRow({"3/1/2024", "Conference with the guardian about the annual account and the sale of the house, "
+                                "review of bank statements " + std::to_string(r), "1.25", "$150.00"});
+    return w;
+}
+
+// Every row whose templates are installed.
+std::set<int> InstalledRows(const PrintFolders& folders) {
+    std::set<int> rows;
+    for (int row = 1; row <= 51; ++row) {
+        bool all = true;
+        for (int p : JobRowByNumber(row)->pages)
+            for (int layout : {p, LayoutPageOf(p, 1)})
+                if (!std::filesystem::exists(TemplatePath(folders.rtfFolder, layout, "RTF"))) all = false;
+        if (all) rows.insert(row);
+    }
+    return rows;
+}
+
+void BM_PrintAllForms(benchmark::State& state) {
+    const PrintFolders folders = InstalledPrintFolders(TLW_BIN_DIR);
+    const Worksheets sheets = MakeWorksheets();
+    const std::set<int> rows = InstalledRows(folders);
+    TAnswer store;
+    std::vector<PrintedPage> pages;
+    for (auto _ : state) {
+        MergeState merge;
+        std::string document;
+        benchmark::DoNotOptimize(PrintSelectedForms(store, sheets, merge, folders, rows, "client.gd6", document, &pages));
+    }
+    state.counters["pages"] = static_cast<double>(pages.size());
+}
+BENCHMARK(BM_PrintAllForms)->Unit(benchmark::kMillisecond);
+
+void BM_ReadTemplatesOfTheJob(benchmark::State& state) {
+    const PrintFolders folders = InstalledPrintFolders(TLW_BIN_DIR);
+    const Worksheets sheets = MakeWorksheets();
+    const std::set<int> rows = InstalledRows(folders);
+    TAnswer store;
+    MergeState merge;
+    std::string document;
+    std::vector<PrintedPage> pages;
+    PrintSelectedForms(store, sheets, merge, folders, rows, "client.gd6", document, &pages);
+    for (auto _ : state) {
+        size_t bytes = 0;
+        for (const PrintedPage& p : pages) {
+            const int layout = LayoutPageOf(p.page, p.copy);
+            bytes += ReadWholeFile(TemplatePath(folders.rtfFolder, layout, "RTF"))->size();
+            bytes += ReadWholeFile(TemplatePath(folders.datFolder, layout, "DAT"))->size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_ReadTemplatesOfTheJob)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
