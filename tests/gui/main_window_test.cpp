@@ -302,6 +302,22 @@ private slots:
         QVERIFY(!win->Modified);
     }
 
+    void importReadsAPreviousVersionFileAndOffersItAsGd6() {
+        Start();
+        const QString old = box->dir.path() + "/Old/Smith.gd5";
+        WriteClient(old, "licking");
+        prompts->fileNames = {old, std::nullopt};  // the file, then Save As cancelled
+        win->OpenGD5File();
+        QCOMPARE(prompts->dialogs[0].filter, QString("TLW5 Files (*.gd5)"));
+        QCOMPARE(win->Answers->Get(1, 0, 0), std::string("licking"));
+        QCOMPARE(win->CurrentPage, 1);
+        QCOMPARE(Field<QLineEdit>("edtCounty")->text(), QString("licking"));
+        QCOMPARE(prompts->dialogs[1].title, QString("File|Save As Dialog"));
+        QCOMPARE(prompts->dialogs[1].fileName, SavedFile("Smith.gd6"));
+        QCOMPARE(win->ClientFileName, SavedFile("Smith.gd6"));
+        QVERIFY(!QFile::exists(SavedFile("Smith.gd6")));
+    }
+
     void closeWithEachAnswer() {
         Start();
         Type(Field<QLineEdit>("edtCounty"), "ross");

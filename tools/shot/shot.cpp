@@ -3,6 +3,7 @@
 //   tallowby-shot PROGRAM_FOLDER HOME OUT_PREFIX TAG...   (tag = page x 100 + copy)
 #include "app/main_window.h"
 #include "calc/recalc.h"
+#include "files/client_file.h"
 #include "worksheets/worksheet_window.h"
 
 
@@ -24,6 +25,19 @@ int main(int argc, char** argv) {
     tlw::gui::QtUserPrompts prompts;
     for (int i = 4; i < argc; ++i) {
         const QString arg = argv[i];
+        if (arg.startsWith("load:")) {
+            // Open a client file as the Open command would.
+            win.settings.recentFiles.clear();
+            auto store = std::make_unique<tlw::TAnswer>();
+            tlw::Worksheets sheets;
+            if (tlw::ReadClientFileAt(arg.mid(5).toStdString(), *store, sheets)) {
+                win.Answers = std::move(store);
+                win.Sheets = std::move(sheets);
+                win.ClientFileName = arg.mid(5);
+                win.CurrentPage = -1;  // the page shown belongs to the client replaced
+            }
+            continue;
+        }
         if (arg == "A" || arg == "E" || arg == "T") {
             // A worksheet window with a few dozen rows.
             tlw::WorksheetGrid& g = arg == "A" ? win.Sheets.ASchedList : arg == "E" ? win.Sheets.ESchedList : win.Sheets.TSchedList;
