@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "calc/recalc.h"
 #include "files/client_file.h"
+#include "output/select_forms_dialog.h"
 #include "worksheets/worksheet_window.h"
 
 
@@ -36,6 +37,15 @@ int main(int argc, char** argv) {
                 win.ClientFileName = arg.mid(5);
                 win.CurrentPage = -1;  // the page shown belongs to the client replaced
             }
+            continue;
+        }
+        if (arg == "P") {
+            tlw::gui::TfrmSelectedForms dialog(false, false, &win);
+            dialog.SetChecked(2, true);
+            dialog.SetChecked(13, true);
+            dialog.show();
+            app.processEvents();
+            dialog.grab().save(QString("%1-P.png").arg(argv[3]));
             continue;
         }
         if (arg == "A" || arg == "E" || arg == "T") {

@@ -109,7 +109,7 @@ TfrmSelectedForms::TfrmSelectedForms(bool wordInstalled, bool forceWord, QWidget
         lblPreviewInformation->show();
         cbxForceWord->show();
     }
-    resize(560, 620);
+    resize(680, 620);
 }
 
 std::set<int> TfrmSelectedForms::CheckedRows() const {
