@@ -4,6 +4,9 @@
 
 #include "files/atomic_file.h"
 #include "output/print_forms.h"
+#include "calc/recalc.h"
+
+#include <cstdlib>
 
 #include <QAction>
 #include <QCheckBox>
@@ -117,6 +120,39 @@ private slots:
         std::string error;
         QVERIFY(WritePrintDocument(expected.toStdString(), document, &error));
         QCOMPARE(*ReadWholeFile(file.toStdString()), *ReadWholeFile(expected.toStdString()));
+    }
+
+    void theWindowPrintsWhatTheBatchProgramPrints() {
+        // The installed layouts and templates, and a client saved to a file.
+        auto o = box->Options(prompts.get());
+        o.programFolder = TLW_BIN_DIR "/";
+        o.recalc = [](TAnswer& s, const Worksheets& w) { Calculate(s, w); };
+        o.wordInstalled = [] { return false; };
+        o.startProgram = [this](const QString& program, const QString& file, const QString& folder) {
+            started.push_back({program, file, folder});
+            return true;
+        };
+        win = std::make_unique<TfrmMain>(o);
+        win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        win->Answers->Set(1, 0, 0, "franklin");
+        win->Answers->Set(1, 0, 14, "Zoë Müller");
+        win->Answers->Set(1, 0, 23, "Anna Schmidt");
+        win->DisplayAPage(100);
+        const QString client = box->dir.path() + "/Client.gd6";
+        win->ClientFileName = client;
+        QVERIFY(win->SaveFile());
+        prompts->printSelection = [](TfrmSelectedForms& d) {
+            d.SetChecked(2, true);
+            d.SetChecked(13, true);
+            return true;
+        };
+        win->SendToWordProcessor();
+        QCOMPARE(started.size(), size_t(1));
+        const QString batchOut = box->dir.path() + "/batch.rtf";
+        const QString command = QString(TLW_BIN_DIR "/tallowby-batch print '%1' '%2' --items 2,13").arg(client, batchOut);
+        QCOMPARE(std::system(command.toUtf8().constData()), 0);
+        QCOMPARE(*ReadWholeFile(started[0][1].toStdString()), *ReadWholeFile(batchOut.toStdString()));
     }
 
     void theProgramAskedForInEachCase_data() {
