@@ -322,7 +322,7 @@ void TfrmMain::UpdateRecentFilesMenu() {
 
 void TfrmMain::UpdateMenuItems() {
     if (CurrentPage != -1) {
-        if (QWidget* focus = QApplication::focusWidget(); focus && pnlMainForm->isAncestorOf(focus)) SetOverride(focus);
+        if (QWidget* focus = focusWidget(); focus && pnlMainForm->isAncestorOf(focus)) SetOverride(focus);
         Action("mnuForceWord")->setChecked(settings.forceWord);
         Action("mnuForceWordPad")->setChecked(settings.forceWordPad);
         Action("mnuFindWord")->setText(settings.wordPathFound.empty() ? "Find Word" : "Find Word: FOUND");
