@@ -5,6 +5,9 @@
 #include "calc/recalc.h"
 #include "files/client_file.h"
 #include "output/select_forms_dialog.h"
+#include "app/small_dialogs.h"
+#include "config/settings_dialogs.h"
+#include "errors/error_dialog.h"
 #include "worksheets/worksheet_window.h"
 
 
@@ -37,6 +40,33 @@ int main(int argc, char** argv) {
                 win.ClientFileName = arg.mid(5);
                 win.CurrentPage = -1;  // the page shown belongs to the client replaced
             }
+            continue;
+        }
+        if (arg == "D") {
+            // The small dialogs.
+            auto save = [&](QWidget& d, const char* name) {
+                d.show();
+                app.processEvents();
+                d.grab().save(QString("%1-%2.png").arg(argv[3], name));
+                d.hide();
+            };
+            tlw::gui::TfrmAboutDlg about(&win);
+            save(about, "about");
+            win.Answers->PgCt(15) = 3;
+            win.Answers->Set(15, 0, 4, "First Bank of Columbus");
+            tlw::gui::TfrmMultiple chooser(*win.Answers, 15, &win);
+            save(chooser, "chooser");
+            tlw::gui::TfrmPreferenceDlg prefs(QString::fromStdString(win.settings.clientFolder),
+                                              QString::fromStdString(win.settings.gd5Folder),
+                                              QString::fromStdString(win.settings.tempFolder), win.pnlToolBar,
+                                              win.pnlCaptionButtonBar, &win);
+            save(prefs, "prefs");
+            tlw::gui::TfrmWindowScale scale(1.0, &win);
+            save(scale, "scale");
+            tlw::gui::TfrmShrinkFont shrink(1.5, &win);
+            save(shrink, "shrink");
+            tlw::gui::TfrmErrorDlg error(tlw::ErrorReport{21202, "12a"}, &win);
+            save(error, "error");
             continue;
         }
         if (arg == "P") {

@@ -43,6 +43,7 @@ TfrmMultiple::TfrmMultiple(const TAnswer& store, int page, QWidget* parent) : QD
     Label1 = new QLabel(ChooserMessage(page), this);
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont f = Label1->font();
     f.setPixelSize(14);
     Label1->setFont(f);
