@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QTreeWidget>
 
 namespace tlw::gui {
@@ -229,6 +230,11 @@ void TfrmMain::BuildTree() {
     connect(TreeView1, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* it) {
         RunItem(static_cast<ItemCommand>(it->data(0, kCommandRole).toInt()), it->data(0, kTagRole).toInt());
     });
+    // The popup menu also serves the scroll box and the page panel.
+    for (QWidget* w : {static_cast<QWidget*>(VertScrollBox1), pnlMainForm}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& pos) { popMain->popup(w->mapToGlobal(pos)); });
+    }
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { popMain->popup(TreeView1->viewport()->mapToGlobal(pos)); });
