@@ -10,7 +10,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
-  fonts-liberation xvfb xauth
+  fonts-liberation fonts-dejavu-core xvfb xauth
   poppler-utils libreoffice-writer-nogui
 )
 
