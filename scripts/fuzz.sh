@@ -29,6 +29,8 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"
 export TMPDIR="${TMPDIR:-/tmp}"
 status=0
+passed=0
+failed=0
 for target in "${TARGETS[@]}"; do
   corpus="$BUILD/corpus/$target"
   findings="$BUILD/findings/$target"
@@ -42,10 +44,13 @@ for target in "${TARGETS[@]}"; do
       "$corpus" "$ROOT/fuzz/corpus/$target" >"$log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
     echo "fuzz_$target: ${SECONDS_EACH}s, $runs runs, nothing found"
+    passed=$((passed + 1))
   else
     echo "fuzz_$target: FOUND A FAULT; input in $findings, log in $log" >&2
     grep -E 'ERROR|runtime error|property failed|SUMMARY' "$log" | head -n 5 >&2 || true
     status=1
+    failed=$((failed + 1))
   fi
 done
+echo "fuzz: $passed passed, $failed failed"
 exit $status
