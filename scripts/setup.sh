@@ -12,6 +12,7 @@ PACKAGES=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
   fonts-liberation fonts-dejavu-core xvfb xauth
   poppler-utils libreoffice-writer-nogui
+  clang libclang-rt-14-dev
 )
 
 missing=()

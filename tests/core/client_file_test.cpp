@@ -158,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"VersionText", 1, "six", 33020, "six"},
                       RefusalCase{"CountNotANumber", 3 + 12, "lots", 33020, "line 16"},
                       RefusalCase{"CountAbove100", 3 + 10, "101", 33020, "line 14"},
+                      RefusalCase{"CountBelowAnyInteger", 3 + 10, "-99999999999", 33020, "line 14"},
                       RefusalCase{"NegativeRows", -11, "-1", 33020, "row count"},
                       RefusalCase{"AbsurdRows", -1, "1000000", 33020, "row count"}),
     [](const ::testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });

@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"AngleIsFittedText", 5, 2, "Jane", "\\fs24 /<2/|", "\\fs24 Jane\\fs24 |"},
         RenderCase{"NotAMarker", 5, 2, "x", "a/b/c /$x/ /?1/ /$/", "a/b/c /$x/ /?1/ /$/"},
         RenderCase{"SplitAcrossLines", 5, 5, "3", "/\r\n$\r\n5/|", "3.00|"},
+        RenderCase{"LineBreaksAfterASlashThatStartsNoMarkerStay", 5, 2, "x", "a/\r\\\nb/\n*\nx/\r\n|",
+                   "a/\r\\\nb/\n*\nx/\r\n|"},
         RenderCase{"EscapesRtf", 5, 2, "a\\b{c}", "/~2/|", "a\\\\b\\{c\\}|"},
         RenderCase{"NonAscii", 5, 2, "Zoë Müller – ☺", "/~2/|", "Zo\\'eb M\\'fcller \\'96 \\u9786?|"},
         RenderCase{"MarkerTypedInAnswerIsPrinted", 5, 2, "/~2/ and \\fs10", "\\fs20 /~2/|/~2/", "\\fs20 /~2/ and \\\\fs10|/~2/ and \\\\fs10"}),

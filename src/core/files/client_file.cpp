@@ -7,6 +7,7 @@
 #include "util/decimal.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tlw {
 namespace {
@@ -148,6 +149,10 @@ bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& workshee
             const long long count = ReadCount(in, "page count");
             if (count > kMaxCount)
                 throw Refused{33020, "line " + std::to_string(in.Line()) + " holds a page count above 100"};
+            // Any negative count means "no block", but one that a count cannot hold is damage,
+            // not a count: kept, it would turn into some large positive number of copies.
+            if (count < std::numeric_limits<int>::min())
+                throw Refused{33020, "line " + std::to_string(in.Line()) + " holds an impossible page count"};
             store.PgCt(p) = static_cast<int>(count);
         }
         in.Next();  // "***** Page Data"
@@ -179,7 +184,8 @@ bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& workshee
             in.Next();  // "Row Count"
             const long long rows = ReadCount(in, "row count");
             const long long cells = rows * grid->ColumnCount();
-            if (rows < 0 || static_cast<unsigned long long>(cells) > in.BytesLeft())
+            if (rows < 0 || rows > std::numeric_limits<int>::max() ||
+                static_cast<unsigned long long>(cells) > in.BytesLeft())
                 throw Refused{33020, "line " + std::to_string(in.Line()) + " holds an impossible row count " +
                                          std::to_string(rows)};
             grid->Clear();

@@ -255,15 +255,7 @@ bool RtfMerger::TransferAnswers(std::string& text, int page, int copy, const Wid
     std::string out;
     out.reserve(in.size() + in.size() / 4);
     size_t i = 0;
-    // Line breaks inside a marker are dropped so that a marker broken across lines joins.
-    size_t nextFs = std::string::npos;  // where the next "\fs" starts, once looked for
-    auto at = [&in, &nextFs](size_t j) -> int {
-        while (j < in.size() && (in[j] == '\r' || in[j] == '\n')) {
-            in.erase(j, 1);
-            nextFs = std::string::npos;  // positions after j moved
-        }
-        return j < in.size() ? static_cast<unsigned char>(in[j]) : -1;
-    };
+    size_t nextFs = std::string::npos;  // where the next "\\fs" starts, once looked for
     bool scanEnded = false;
     // The scan acts only at a slash or at "\fs": the text between is copied in runs, found
     // with memchr and memmem so that a page costs little more than copying it.
@@ -289,48 +281,55 @@ bool RtfMerger::TransferAnswers(std::string& text, int page, int copy, const Wid
             if (size >= 0) state_.CurrentFontSize = size;
         }
         if (in[i] == '/') {
-            const int c1 = at(i + 1);
-            const int d1 = c1 < 0 ? -1 : at(i + 2);
-            if (c1 < 0 || d1 < 0) {
+            // The marker's characters after the slash, looked at across line breaks so that
+            // a marker broken across lines joins. The line breaks go only with a marker:
+            // elsewhere a line break can end a control word or be one ("\" + line break).
+            std::array<size_t, 5> at{};
+            int seen = 0;
+            for (size_t j = i + 1; j < in.size() && seen < 5; ++j)
+                if (in[j] != '\r' && in[j] != '\n') at[static_cast<size_t>(seen++)] = j;
+            auto ch = [&](int k) { return k < seen ? in[at[static_cast<size_t>(k)]] : '\0'; };
+            if (seen < 2) {
                 scanEnded = true;
                 break;
             }
-            int length = 0;
+            int used = 0;  // characters of the marker after the slash
             int field = 0;
-            if (IsMarkerChar(static_cast<char>(c1)) && IsDigit(static_cast<char>(d1))) {
-                const int c3 = at(i + 3);
-                if (c3 < 0) {
+            if (IsMarkerChar(ch(0)) && IsDigit(ch(1))) {
+                if (seen < 3) {
                     scanEnded = true;
                     break;
                 }
-                if (c3 == '/') {
-                    length = 4;
-                    field = d1 - '0';
-                } else if (IsDigit(static_cast<char>(c3))) {
-                    const int c4 = at(i + 4);
-                    if (c4 < 0) {
+                if (ch(2) == '/') {
+                    used = 3;
+                    field = ch(1) - '0';
+                } else if (IsDigit(ch(2))) {
+                    if (seen < 4) {
                         scanEnded = true;
                         break;
                     }
-                    if (c4 == '/') {
-                        length = 5;
-                        field = (d1 - '0') * 10 + (c3 - '0');
-                    } else if (IsDigit(static_cast<char>(c4)) && at(i + 5) == '/') {
-                        length = 6;
-                        field = (d1 - '0') * 100 + (c3 - '0') * 10 + (c4 - '0');
+                    if (ch(3) == '/') {
+                        used = 4;
+                        field = (ch(1) - '0') * 10 + (ch(2) - '0');
+                    } else if (IsDigit(ch(3)) && ch(4) == '/') {
+                        used = 5;
+                        field = (ch(1) - '0') * 100 + (ch(2) - '0') * 10 + (ch(3) - '0');
                     }
                 }
             }
-            if (length > 0) {
+            if (used > 0) {
+                const size_t end = at[static_cast<size_t>(used - 1)] + 1;
                 if (!TAnswer::IsField(page, field)) {
-                    ReportError(21101, in.substr(i, static_cast<size_t>(length)) + " on page " + std::to_string(page));
+                    std::string marker = "/";
+                    for (int k = 0; k < used; ++k) marker += ch(k);
+                    ReportError(21101, marker + " on page " + std::to_string(page));
                     text = std::move(in);
                     return false;
                 }
                 // The scan resumes after the rendering: text a user typed is printed as
                 // typed and never read as a marker or a font size.
-                out += Render(page, copy, field, static_cast<char>(c1), widths.At(field));
-                i += static_cast<size_t>(length);
+                out += Render(page, copy, field, ch(0), widths.At(field));
+                i = end;
                 continue;
             }
         }

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang, ASan and UBSan into build-fuzz/ and runs each for
+# a while from its seed corpus in fuzz/corpus/. Fails when any run finds a crash, a leak,
+# undefined behaviour, a hang or a broken property; the input is kept in build-fuzz/findings.
+#
+#   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]     (default 60 s, every target)
+#
+# Inputs the run finds interesting go to build-fuzz/corpus/<target>, never into the seeds.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
+SECONDS_EACH="${1:-60}"
+shift || true
+TARGETS=("$@")
+if ((${#TARGETS[@]} == 0)); then TARGETS=(client_file settings rtf_merge text_routines); fi
+
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+  CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTLW_FUZZ=ON -DTLW_BUILD_GUI=OFF -DTLW_BUILD_TESTS=OFF -DTLW_BUILD_BENCH=OFF >/dev/null
+fi
+if ! cmake --build "$BUILD" -j "$(nproc)" $(printf -- '--target fuzz_%s ' "${TARGETS[@]}") \
+    >"$BUILD/build.log" 2>&1; then
+  tail -n 60 "$BUILD/build.log"
+  echo "Fuzz build failed; the whole log is in $BUILD/build.log" >&2
+  exit 1
+fi
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"
+export TMPDIR="${TMPDIR:-/tmp}"
+status=0
+passed=0
+failed=0
+for target in "${TARGETS[@]}"; do
+  corpus="$BUILD/corpus/$target"
+  findings="$BUILD/findings/$target"
+  log="$BUILD/fuzz-$target.log"
+  mkdir -p "$corpus" "$findings"
+  # A long input is allowed where the seeds hold a whole client file.
+  maxlen=4096
+  if [ "$target" = client_file ]; then maxlen=65536; fi
+  if "$BUILD/fuzz/fuzz_$target" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2560 \
+      -max_len="$maxlen" -print_final_stats=1 -artifact_prefix="$findings/" \
+      "$corpus" "$ROOT/fuzz/corpus/$target" >"$log" 2>&1; then
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    echo "fuzz_$target: ${SECONDS_EACH}s, $runs runs, nothing found"
+    passed=$((passed + 1))
+  else
+    echo "fuzz_$target: FOUND A FAULT; input in $findings, log in $log" >&2
+    grep -E 'ERROR|runtime error|property failed|SUMMARY' "$log" | head -n 5 >&2 || true
+    status=1
+    failed=$((failed + 1))
+  fi
+done
+echo "fuzz: $passed passed, $failed failed"
+exit $status

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the core, the batch program and their tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-asan/ (no GUI, no benchmarks) and runs the tests.
+# Any sanitizer report fails the run: undefined behaviour halts, leaks are checked at exit.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${ASAN_BUILD_DIR:-$ROOT/build-asan}"
+
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTLW_BUILD_GUI=OFF -DTLW_BUILD_BENCH=OFF -DTLW_SANITIZE=ON >/dev/null
+fi
+if ! cmake --build "$BUILD" -j "$(nproc)" >"$BUILD/build.log" 2>&1; then
+  tail -n 80 "$BUILD/build.log"
+  echo "Sanitizer build failed; the whole log is in $BUILD/build.log" >&2
+  exit 1
+fi
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"
+cd "$BUILD"
+ctest --output-on-failure -j "$(nproc)" --timeout 900
