@@ -43,7 +43,7 @@ const fs::path kBin = TLW_BIN_DIR;
 const std::vector<int> kPages = [] {
     std::vector<int> pages;
     for (int p = 1; p <= 78; ++p)
-        if (p <= 55 || p >= 75) pages.push_back(p);
+        if (p <= 70 || p >= 75) pages.push_back(p);
     return pages;
 }();
 
