@@ -69,7 +69,7 @@ TEST_F(DemoClient, KeepsTheFieldsTypedOver) {
     struct Case {
         int page, copy, field;
     };
-    for (const Case& c : {Case{35, 0, 17}, Case{33, 1, 7}, Case{38, 0, 6}, Case{4, 1, 5}}) {
+    for (const Case& c : {Case{35, 0, 17}, Case{33, 1, 7}, Case{38, 0, 6}, Case{4, 1, 5}, Case{59, 0, 6}}) {
         EXPECT_TRUE(store_.OvRide(c.page, c.copy, c.field))
             << "page " << c.page << " copy " << c.copy << " field " << c.field;
         EXPECT_FALSE(store_.Get(c.page, c.copy, c.field).empty());

@@ -242,6 +242,54 @@ void Forms(TAnswer& s) {
     Set(s, 45, 41, "3/13/2026 to 3/12/2027");
     Set(s, 46, 9, "1/15/2026 to 3/13/2026");
     Set(s, 46, 21, "X");
+    // The first year: the guardian's report, the move to assisted living, the education,
+    // the plans for the coming year and the fee received.
+    Set(s, 36, 4, "X");
+    Set(s, 36, 6, "3/13/2026");
+    Set(s, 36, 7, "3/12/2027");
+    Set(s, 36, 8, "assisted living residence");
+    Set(s, 36, 9, "Willow Creek Assisted Living");
+    Set(s, 37, 0, "3/7/2027");
+    Set(s, 37, 1, "twice a week");
+    Set(s, 37, 4, "Dr. Miriam K. Hollings");
+    Set(s, 37, 2, "Her memory has declined further, but she is calm, eats well and takes part in the "
+                  "residence's music and garden groups.");
+    Set(s, 37, 6, "X");
+    Set(s, 37, 8, "3/30/2027");
+    Set(s, 58, 4, "X");
+    Set(s, 58, 5, "5/14/2026");
+    Set(s, 58, 8, "Delaware County Probate Court guardian education program");
+    Set(s, 58, 9, "5/20/2026");
+    Override(s, 59, 6, "27 Old Mill Road, Delaware, OH 43015");
+    Set(s, 59, 7, "Willow Creek Assisted Living, 1400 London Road, Delaware, OH 43015");
+    Set(s, 59, 9, "(740) 555-0300");
+    Set(s, 59, 12, "Willow Creek Assisted Living");
+    Set(s, 59, 10, "4/1/2026");
+    Set(s, 59, 11, "She can no longer live alone safely; the residence gives round-the-clock care.");
+    Set(s, 59, 13, "4/3/2026");
+    Set(s, 60, 4, "X");
+    Set(s, 60, 6, "Willow Creek Assisted Living, 1400 London Road, Delaware, OH 43015");
+    Set(s, 60, 8, "4/9/2026");
+    Set(s, 63, 4, "Willow Creek Assisted Living, where she has her own room and staff day and night.");
+    Set(s, 63, 5, "Quarterly visits with Dr. Hollings; dental cleaning twice a year; new hearing aids.");
+    Set(s, 63, 6, "Music and garden groups at the residence; Sunday visits from the family.");
+    Set(s, 63, 7, "Keep her settled and safe; walk daily with help.");
+    Set(s, 64, 5, "The guardian visits twice a week and calls on the other days.");
+    Set(s, 64, 6, "3/30/2027");
+    Set(s, 65, 4, "3/13/2027 to 3/12/2028");
+    Set(s, 65, 5, "48480.00");
+    Set(s, 65, 6, "63400.00");
+    Set(s, 65, 7, "Checking for monthly bills; savings and the certificate renewed at the best rate.");
+    Set(s, 65, 8, "Sell the residence at 27 Old Mill Road, with the Court's approval, to pay for her care.");
+    Set(s, 65, 9, "3/30/2027");
+    Set(s, 68, 4, "1500.00");
+    Set(s, 68, 5, "4/2/2027");
+    Set(s, 68, 6, "3/30/2027");
+    Set(s, 68, 7, "3/13/2026 to 3/12/2027");
+    Set(s, 68, 8, "4/3/2027");
+    Set(s, 70, 8, "Delaware County Savings Bank");
+    Set(s, 70, 9, "3/16/2026");
+    Set(s, 70, 10, "Statements of the checking and savings accounts; the safe deposit box key.");
     // The judge signs one entry under another name while sitting by assignment.
     Override(s, 35, 17, "Hon. Carla J. Whitfield, sitting by assignment");
 }
