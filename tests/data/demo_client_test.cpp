@@ -99,6 +99,11 @@ TEST(DemoClientPrint, EveryMergedPageCopyIsOneLetterSheet) {
     ASSERT_EQ(std::system(print.c_str()), 0) << ReadBytes(dir / "stderr.txt");
     EXPECT_EQ(ReadBytes(dir / "stderr.txt"), "") << "the print job reported";
     const std::string rtf = ReadBytes(dir / "demo.rtf");
+    // Every answer of the sample fits its blank: none is replaced by the merge's request to
+    // shorten it.
+    for (size_t at = 0; (at = rtf.find("REDUCE TEXT", at)) != std::string::npos; ++at)
+        ADD_FAILURE() << "an answer does not fit its blank on the page of "
+                      << rtf.substr(rtf.find("Form ", at), 60);
     // The job joins page copies with \page; nothing else in a template breaks the page.
     static const std::regex joiner(R"(\\page(?![a-z]))");
     const auto copies = 1 + std::distance(std::sregex_iterator(rtf.begin(), rtf.end(), joiner),
