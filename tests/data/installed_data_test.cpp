@@ -7,6 +7,8 @@
 #include "calc/form_rules.h"
 #include "worksheets/schedules.h"
 #include "files/client_file.h"
+#include "output/rtf_merge.h"
+#include "worksheets/text_measure.h"
 #include "worksheets/worksheet_grid.h"
 
 #include <QApplication>
@@ -394,6 +396,35 @@ TEST_P(EveryPage, MarkersNameFieldsOfThePageWithWidths) {
             EXPECT_GT(widths[static_cast<size_t>(m.field)], 0.2) << "fitted field " << m.field;
         EXPECT_LE(lineWidths[static_cast<size_t>(m.field)], 7.0)
             << "field " << m.field << " is wider than the line";
+    }
+}
+
+// An empty fitted answer prints as fifteen blanks (a line to fill in by hand) on the court
+// forms; a blank too narrow for them even at the smallest size prints "REDUCE TEXT" instead.
+TEST_P(EveryPage, EmptyFittedBlanksFitTheirWidth) {
+    const int page = GetParam();
+    if ((page >= 56 && page <= 70) || page >= 75) GTEST_SKIP() << "empty answers print nothing";
+    PageFiles pf(page);
+    std::vector<std::pair<long, double>> dat; // font size in half-points, line width
+    std::istringstream lines(pf.dat_);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        long a, kind, c, g;
+        double d, A, B;
+        in >> a >> kind >> c >> d >> A >> B >> g;
+        dat.emplace_back(c, kind == 4 ? A * B : B);
+    }
+    const tlw::TextMeasurer measure = [](std::string_view t, double pt) {
+        return tlw::TextWidthArial(t, pt);
+    };
+    for (const Marker& m : Markers(pf.rtf_)) {
+        if (m.kind != '*' && m.kind != '<') continue;
+        ASSERT_LT(static_cast<size_t>(m.field), dat.size());
+        const auto [size, width] = dat[static_cast<size_t>(m.field)];
+        EXPECT_NE(tlw::FitFieldFont(std::string(15, ' '), static_cast<int>(size), width, measure),
+                  "REDUCE TEXT")
+            << "field " << m.field << " (" << width << " in) is too narrow for an empty answer";
     }
 }
 
