@@ -166,6 +166,11 @@ void Forms(TAnswer& s) {
     Set(s, 11, 14, "social security and a teacher's pension");
     Set(s, 11, 16, "412300.00");
     Set(s, 11, 18, "4/2/2026");
+    // 15.8: the first account, from the property on hand at the appointment.
+    Set(s, 12, 4, "First");
+    Set(s, 12, 7, "3/13/2026");
+    Set(s, 12, 8, "3/12/2027");
+    Set(s, 12, 10, "592853.17");
     // 15.8 sign-off; 15.85: one restricted account.
     Set(s, 13, 52, "3/30/2027");
     s.PgCt(15) = 1;
@@ -303,16 +308,16 @@ void Worksheet(Worksheets& w) {
         int catInv, catAcct, catApp;
     };
     static const Asset assets[] = {
-        {"3/13/26", "Residence, 27 Old Mill Road, Delaware | parcel 519-432-01-007", 238000, true, true, true, 2, 2, 2},
-        {"3/13/26", "Delaware County Savings Bank, checking xxxx-4471", 86512.40, true, true, true, 1, 2, 1},
-        {"3/13/26", "Delaware County Savings Bank, savings xxxx-4480", 21340.77, true, true, true, 1, 2, 1},
-        {"3/13/26", "Heartland Credit Union, certificate xxxx-2210", 35000, true, true, true, 1, 2, 1},
+        {"3/13/26", "Residence, 27 Old Mill Road, Delaware | parcel 519-432-01-007", 238000, true, false, true, 2, 0, 2},
+        {"3/13/26", "Delaware County Savings Bank, checking xxxx-4471", 86512.40, true, false, true, 1, 0, 1},
+        {"3/13/26", "Delaware County Savings Bank, savings xxxx-4480", 21340.77, true, false, true, 1, 0, 1},
+        {"3/13/26", "Heartland Credit Union, certificate xxxx-2210", 35000, true, false, true, 1, 0, 1},
         {"3/13/26", "Buick LeSabre 2009, VIN ending 4417", 3200, true, false, true, 1, 0, 1},
         {"3/13/26", "Household goods and furniture", 4500, true, false, true, 1, 0, 1},
         {"3/13/26", "Jewelry: wedding set, pearl necklace, wristwatch", 2650, true, false, true, 1, 0, 1},
         {"3/13/26", "Series EE savings bonds (12)", 6120, true, false, true, 1, 0, 1},
         {"3/13/26", "Lakeshore Mutual life insurance, cash value", 9870, true, false, true, 1, 0, 1},
-        {"3/13/26", "Farm land, 40 acres, Brown Township | leased to R. Kessler", 212000, true, true, true, 2, 2, 2},
+        {"3/13/26", "Farm land, 40 acres, Brown Township | leased to R. Kessler", 212000, true, false, true, 2, 0, 2},
         {"3/13/26", "Farm lease rent, yearly", 6400, true, false, true, 3, 0, 3},
         {"3/13/26", "Social security, yearly", 22680, true, false, true, 4, 0, 4},
         {"3/13/26", "State teachers' pension, yearly", 19200, true, false, true, 4, 0, 4},
@@ -363,6 +368,26 @@ void Worksheet(Worksheets& w) {
         r[tlw::asset::SendTo] = "15.8";
         r[tlw::asset::Amount] = tlw::FormatDollar(6400);
         r[tlw::asset::Category15_8] = "1";
+        for (int c : {tlw::asset::Category15_5, tlw::asset::Category16_0, tlw::asset::Category17_0,
+                      tlw::asset::Category20_0})
+            r[static_cast<size_t>(c)] = "0";
+        w.ASchedList.AppendRow(r);
+    }
+
+    // What is on hand at the end of the account, listed on its second page; the values add
+    // up to the balance: brought forward, plus receipts, less disbursements.
+    for (auto [what, amount] : {std::pair<const char*, double>{"Residence, 27 Old Mill Road, Delaware", 238000},
+                                {"Farm land, 40 acres, Brown Township", 212000},
+                                {"Delaware County Savings Bank, checking xxxx-4471", 57499.37},
+                                {"Delaware County Savings Bank, savings xxxx-4480", 21340.77},
+                                {"Heartland Credit Union, certificate xxxx-2210", 35000}}) {
+        std::vector<std::string> r(tlw::asset::kColumns);
+        r[tlw::asset::Date] = "3/12/27";
+        r[tlw::asset::Description] = what;
+        r[tlw::asset::Form15_8] = "X";
+        r[tlw::asset::SendTo] = "15.8";
+        r[tlw::asset::Amount] = tlw::FormatDollar(amount);
+        r[tlw::asset::Category15_8] = "2";
         for (int c : {tlw::asset::Category15_5, tlw::asset::Category16_0, tlw::asset::Category17_0,
                       tlw::asset::Category20_0})
             r[static_cast<size_t>(c)] = "0";
