@@ -232,7 +232,7 @@ void Forms(TAnswer& s) {
         Set(s, 34, 32, "3", c);
     }
     // A next of kin's address typed over on the second copy.
-    Override(s, 33, 7, "in care of Ruth Abernathy, 640 South Sandusky Street, Delaware, OH 43015", 1);
+    Override(s, 33, 7, "c/o Ruth Abernathy, 640 S. Sandusky St., Delaware, OH 43015", 1);
     Set(s, 31, 9, "March 12, 2026");
     Set(s, 31, 10, "9:30 a.m.");
     Set(s, 31, 11, "Courtroom 2, 88 North Sandusky Street, Delaware");
