@@ -583,7 +583,7 @@ std::string FillForPrint(const std::string& rtf, const std::vector<std::pair<int
             out += "12.500%";
             break;
         case '&':
-            out += "\\f1 \\fs24 x\\fs22\\f0 ";
+            out += "\\f1 \\fs24 \\u9746x\\fs22\\f0 "; // a ticked box, as the merge prints it
             break;
         case '~':
             out += "12";
