@@ -3,7 +3,12 @@
 // the recalculation writes on each page.
 #include "answers/answer_store.h"
 #include "answers/page_tables.h"
+#include "calc/calculated_fields.h"
+#include "calc/form_rules.h"
+#include "worksheets/schedules.h"
 #include "files/client_file.h"
+#include "output/rtf_merge.h"
+#include "worksheets/text_measure.h"
 #include "worksheets/worksheet_grid.h"
 
 #include <QApplication>
@@ -36,12 +41,16 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path kBin = TLW_BIN_DIR;
 
-// The pages whose data is installed so far.
-const std::vector<int> kPages = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                                 13, 14, 15, 16, 45, 46, 47, 75, 76, 77, 78};
+// Every page of the catalogue: the forms 1 to 70 and the worksheet print-outs 75 to 78.
+const std::vector<int> kPages = [] {
+    std::vector<int> pages;
+    for (int p = 1; p <= 78; ++p)
+        if (p <= 70 || p >= 75) pages.push_back(p);
+    return pages;
+}();
 
 bool HasScreen(int page) {
-    return page < 70;
+    return page <= 70;
 }
 
 // Screen heights at scale 1.0; other pages are 2500 high.
@@ -56,10 +65,8 @@ int ScreenHeight(int page) {
 }
 
 // ----- What the recalculation writes, page by page -------------------------------------
-// Written down here from the forms' rules, independently of the page sources; once the
-// recalculation publishes its own list of written fields and rules, check against that.
-
-enum class Rule { Always, Kept, Printout };
+// The pass publishes the fields it writes and their rule; the print-out pages are filled by
+// the print path instead, and their answers are listed here.
 
 struct Written {
     std::set<int> always, kept, printout;
@@ -70,53 +77,36 @@ void Range(std::set<int>& s, int from, int to, int step = 1) {
         s.insert(f);
 }
 
-const std::map<int, Written>& WrittenFields() {
-    static const std::map<int, Written> table = [] {
-        std::map<int, Written> t;
-        auto header = [&](int p) { Range(t[p].always, 0, 3); };
-        for (int p : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 45, 46, 47})
-            header(p);
-        t[2].always.insert(65);
-        t[3].always.insert({4, 5, 6, 7});
-        t[3].kept.insert(13);
-        t[4].always.insert({17, 18});
-        Range(t[4].kept, 5, 14);
-        t[5].always.insert(5);
-        t[7].always.insert({4, 5, 6, 7, 8, 9, 10, 15, 16, 17});
-        t[7].kept.insert({11, 19, 20});
-        Range(t[8].always, 4, 5);
-        Range(t[8].always, 7, 48);
-        Range(t[9].always, 4, 71);
-        t[10].always.insert(17);
-        t[10].kept.insert(21);
-        t[11].always.insert(21);
-        t[11].kept.insert({4, 5, 25});
-        t[12].always.insert({5, 6});
-        Range(t[12].always, 11, 175);
-        t[13].always.insert({0, 1, 3});
-        Range(t[13].always, 4, 51);
-        t[13].kept.insert(56);
-        Range(t[14].always, 4, 85);
-        t[15].always.insert({12, 21});
-        t[15].kept.insert({8, 17});
-        t[16].always.insert({4, 5, 6});
-        t[16].kept.insert(9);
-        Range(t[45].always, 6, 38, 4);
-        t[45].always.insert({40, 50, 51, 52});
-        t[46].always.insert({4, 5, 6, 15, 16, 17, 18, 19});
-        t[46].kept.insert({7, 8, 10, 11, 12, 13, 14});
-        t[47].always.insert({7, 8});
-        t[47].kept.insert({9, 10, 11});
-        for (int p : {75, 76})
-            Range(t[p].printout, 0, 266);
-        for (int p : {77, 78})
-            Range(t[p].printout, 0, 197);
-        // The exhibit has no rate column: its slot's fourth answer stays empty.
+Written WrittenFields(int page) {
+    Written w;
+    for (const tlw::CalculatedField& c : tlw::CalculatedFields(page))
+        (c.rule == tlw::FieldRule::AlwaysRewritten ? w.always : w.kept).insert(c.field);
+    // A field the pass copies only onto the later copies of a page is typed by the user on
+    // the first copy, which shares the layout: it must be typeable there, and printed.
+    // (Pages 8 and 13 have a layout of their own for their later copies, pages 9 and 14.)
+    std::set<int> later, other;
+    if (const tlw::PageRules* rules = tlw::RulesOfPage(page);
+        rules && page != 8 && page != 9 && page != 13 && page != 14)
+        for (const tlw::FieldRuleRow& row : rules->fields)
+            (row.scope == tlw::CopyScope::LaterCopiesOnly ? later : other).insert(row.field);
+    if (page == 12) {
+        const std::vector<int> first = tlw::AccountPlacedFields(true);
+        other.insert(first.begin(), first.end());
+        for (int f : tlw::AccountPlacedFields(false)) later.insert(f);
+    }
+    for (int f : later)
+        if (!other.count(f)) {
+            w.always.erase(f);
+            w.kept.erase(f);
+            w.printout.insert(f);
+        }
+    if (page == 75 || page == 76) Range(w.printout, 0, 266);
+    if (page == 77 || page == 78) Range(w.printout, 0, 197);
+    // The exhibit has no rate column: its slot's fourth answer stays empty.
+    if (page == 78)
         for (int k = 0; k < 49; ++k)
-            t[78].printout.erase(4 * k + 5);
-        return t;
-    }();
-    return table;
+            w.printout.erase(4 * k + 5);
+    return w;
 }
 
 // ----- Reading the built files -----------------------------------------------------------
@@ -409,6 +399,35 @@ TEST_P(EveryPage, MarkersNameFieldsOfThePageWithWidths) {
     }
 }
 
+// An empty fitted answer prints as fifteen blanks (a line to fill in by hand) on the court
+// forms; a blank too narrow for them even at the smallest size prints "REDUCE TEXT" instead.
+TEST_P(EveryPage, EmptyFittedBlanksFitTheirWidth) {
+    const int page = GetParam();
+    if ((page >= 56 && page <= 70) || page >= 75) GTEST_SKIP() << "empty answers print nothing";
+    PageFiles pf(page);
+    std::vector<std::pair<long, double>> dat; // font size in half-points, line width
+    std::istringstream lines(pf.dat_);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        long a, kind, c, g;
+        double d, A, B;
+        in >> a >> kind >> c >> d >> A >> B >> g;
+        dat.emplace_back(c, kind == 4 ? A * B : B);
+    }
+    const tlw::TextMeasurer measure = [](std::string_view t, double pt) {
+        return tlw::TextWidthArial(t, pt);
+    };
+    for (const Marker& m : Markers(pf.rtf_)) {
+        if (m.kind != '*' && m.kind != '<') continue;
+        ASSERT_LT(static_cast<size_t>(m.field), dat.size());
+        const auto [size, width] = dat[static_cast<size_t>(m.field)];
+        EXPECT_NE(tlw::FitFieldFont(std::string(15, ' '), static_cast<int>(size), width, measure),
+                  "REDUCE TEXT")
+            << "field " << m.field << " (" << width << " in) is too narrow for an empty answer";
+    }
+}
+
 TEST_P(EveryScreen, MarkersPrintEachControlByItsKind) {
     const int page = GetParam();
     PageFiles pf(page);
@@ -443,11 +462,9 @@ TEST_P(EveryScreen, EveryUserFieldOnScreenIsPrinted) {
 
 TEST_P(EveryPage, WrittenFieldsAreOnScreenAndPaperWithTheirRule) {
     const int page = GetParam();
-    auto it = WrittenFields().find(page);
     PageFiles pf(page);
     const auto kinds = pf.MarkerKinds();
-    const Written none;
-    const Written& w = it == WrittenFields().end() ? none : it->second;
+    const Written w = WrittenFields(page);
     for (int f : w.always) {
         EXPECT_TRUE(kinds.count(f)) << "field " << f << " is computed but not printed";
         if (!HasScreen(page)) continue;
@@ -566,7 +583,7 @@ std::string FillForPrint(const std::string& rtf, const std::vector<std::pair<int
             out += "12.500%";
             break;
         case '&':
-            out += "\\f1 \\fs24 x\\fs22\\f0 ";
+            out += "\\f1 \\fs24 \\u9746x\\fs22\\f0 "; // a ticked box, as the merge prints it
             break;
         case '~':
             out += "12";

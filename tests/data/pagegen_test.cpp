@@ -152,3 +152,27 @@ TEST(Generator, SecondPagesCarryTheCaseNumberAloneAndEstimateBoxesTheirOwnTag) {
 }
 
 } // namespace
+
+namespace {
+
+// Blocks of lines under two signature lines start level when the row is aligned at the
+// top; other rows keep their cells aligned at the bottom, on the line they fill.
+TEST(Generator, TopRowsAlignTheirCellsAtTheTop) {
+    const pagegen::Page page = pagegen::ParsePage(
+        WriteSource("page5.page",
+                    kHead + "field 4 a text \"A\" \"a\"\nfield 5 b text \"B\" \"b\"\n" + kCaption +
+                        "row 1.0:Date | 6.0:={a}\nrow top fs=20 3.5:-{a}//Signer | 3.5:-{b}\n")
+            .string());
+    ASSERT_TRUE(pagegen::CheckPage(page).empty());
+    const std::string rtf = pagegen::WriteRtf(page);
+    const size_t last = rtf.rfind("\\trowd"); // the signature row
+    const size_t before = rtf.rfind("\\trowd", last - 1); // the date row
+    ASSERT_NE(before, std::string::npos);
+    const std::string dateRow = rtf.substr(before, last - before), signRow = rtf.substr(last);
+    EXPECT_NE(dateRow.find("\\clvertalb"), std::string::npos);
+    EXPECT_EQ(dateRow.find("\\clvertalt"), std::string::npos);
+    EXPECT_NE(signRow.find("\\clvertalt"), std::string::npos);
+    EXPECT_EQ(signRow.find("\\clvertalb"), std::string::npos);
+}
+
+} // namespace

@@ -107,6 +107,7 @@ struct Row {
     int size = kBodySize;
     int height = 0; // twips; negative: exact
     bool box = false, head = false;
+    bool topAlign = false; // cells aligned at the top (blocks of lines of unequal length)
     bool keepLeft = false;
 };
 
@@ -149,7 +150,7 @@ std::string TrimCopy(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// row [fs=NN] [h=TWIPS] [box] [head] W:content | W:content ...
+// row [fs=NN] [h=TWIPS] [box] [head] [top] W:content | W:content ...
 // Cell prefixes: = line under, ^ line over, [ line left, > right, ! centred, - blanks not
 // underlined.
 Row ParseRow(const std::string& text, const std::string& where) {
@@ -175,6 +176,8 @@ Row ParseRow(const std::string& text, const std::string& where) {
             r.box = true;
         else if (word == "head")
             r.head = r.box = true;
+        else if (word == "top")
+            r.topAlign = true;
         else
             break;
         first = sp == std::string::npos ? "" : first.substr(sp + 1);
@@ -308,7 +311,7 @@ class PaperBuilder {
         for (const Cell& c : r.cells) {
             x += c.width;
             if (r.head) def += "\\clcbpat4";
-            def += "\\clvertalb";
+            def += r.topAlign ? "\\clvertalt" : "\\clvertalb";
             if (c.box || c.top) def += "\\clbrdrt\\brdrs\\brdrw10";
             if (c.box || c.left) def += "\\clbrdrl\\brdrs\\brdrw10";
             if (c.box || c.bottom) def += "\\clbrdrb\\brdrs\\brdrw10";
