@@ -97,15 +97,18 @@ const PrintJob::LoadedTemplate* PrintJob::Load(int layout) {
     }
     std::optional<WidthTable> widths = ReadWidthFile(*dat);
     if (!widths) return nullptr;  // reported 21011
-    return &loaded_.emplace(layout, LoadedTemplate{JoinLinesCRLF(*templ), std::move(*widths)}).first->second;
+    LoadedTemplate t{JoinLinesCRLF(*templ), std::move(*widths), {}, {}};
+    t.stops = ScanStops(t.text);
+    t.wingdings = FindWingdingsFont(t.text);
+    return &loaded_.emplace(layout, std::move(t)).first->second;
 }
 
 bool PrintJob::MergePage(int page, int copy, std::string& document, bool first) {
     const LoadedTemplate* loaded = Load(LayoutPageOf(page, copy));
     if (!loaded) return false;
-    std::string text = loaded->text;
+    std::string text;
     RtfMerger merger(store_, state_, measure_);
-    if (!merger.TransferAnswers(text, page, copy, loaded->widths)) return false;
+    if (!merger.MergeInto(loaded->text, text, page, copy, loaded->widths, loaded->stops, loaded->wingdings)) return false;
     if (first) {
         document = std::move(text);
     } else {

@@ -58,6 +58,8 @@ private:
     struct LoadedTemplate {
         std::string text;
         WidthTable widths;
+        std::vector<size_t> stops;
+        std::string wingdings;
     };
     const LoadedTemplate* Load(int layoutPage);
     bool MergePage(int page, int copy, std::string& document, bool first);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace tlw {
 namespace {
@@ -151,17 +152,19 @@ int GetNumFromText(std::string_view text, size_t position) {
         return -1;
     }
     int last = -1;
-    std::string collected;
+    long long value = 0;
+    bool digitsOnly = true;
     for (size_t i = position; i < text.size(); ++i) {
         const char c = text[i];
         // A control word's number also ends at a line break, which RTF allows.
         if (c == '\\' || c == ' ' || c == '{' || c == '}' || c == '\r' || c == '\n') break;
-        collected += c;
-        std::optional<int> v = ParseInt32(collected);
-        if (v && IsDigit(collected.back())) {
-            last = *v;
+        // The characters collected so far must read as a whole number after each one.
+        digitsOnly = digitsOnly && IsDigit(c);
+        if (digitsOnly) value = std::min<long long>(value * 10 + (c - '0'), 1LL << 40);
+        if (digitsOnly && value <= std::numeric_limits<int>::max()) {
+            last = static_cast<int>(value);
         } else {
-            ReportError(21060, collected);
+            ReportError(21060, std::string(text.substr(position, i - position + 1)));
         }
     }
     return last;
@@ -249,30 +252,39 @@ std::string RtfMerger::Render(int page, int copy, int field, char marker, double
     }
 }
 
+std::vector<size_t> ScanStops(std::string_view text) {
+    std::vector<size_t> stops;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '/' || (text[i] == '\\' && i + 2 < text.size() && text[i + 1] == 'f' && text[i + 2] == 's'))
+            stops.push_back(i);
+    }
+    return stops;
+}
+
 bool RtfMerger::TransferAnswers(std::string& text, int page, int copy, const WidthTable& widths) {
-    wingdings_ = FindWingdingsFont(text);
-    std::string in = std::move(text);
+    const std::vector<size_t> stops = ScanStops(text);
     std::string out;
+    if (!MergeInto(text, out, page, copy, widths, stops, FindWingdingsFont(text))) return false;
+    text = std::move(out);
+    return true;
+}
+
+bool RtfMerger::MergeInto(std::string_view in, std::string& out, int page, int copy, const WidthTable& widths,
+                          const std::vector<size_t>& stops, std::string_view wingdings) {
+    wingdings_ = std::string(wingdings);
+    out.clear();
     out.reserve(in.size() + in.size() / 4);
     size_t i = 0;
-    size_t nextFs = std::string::npos;  // where the next "\\fs" starts, once looked for
+    size_t s = 0;  // the next stop
     bool scanEnded = false;
-    // The scan acts only at a slash or at "\fs": the text between is copied in runs, found
-    // with memchr and memmem so that a page costs little more than copying it.
-    auto findFs = [&in](size_t from) {
-        if (from >= in.size()) return in.size();
-        const void* hit = memmem(in.data() + from, in.size() - from, "\\fs", 3);
-        return hit ? static_cast<size_t>(static_cast<const char*>(hit) - in.data()) : in.size();
-    };
+    // The scan acts only at a slash or at "\fs" (the stops, found once per template): the
+    // text between is copied in runs, so that a page costs little more than copying it.
     while (!scanEnded && i + 4 < in.size()) {
-        if (in[i] != '\\' && in[i] != '/') {
-            const size_t limit = in.size() - 4;
-            if (nextFs == std::string::npos || nextFs < i) nextFs = findFs(i);
-            const void* slash = std::memchr(in.data() + i, '/', limit - i);
-            size_t next = slash ? static_cast<size_t>(static_cast<const char*>(slash) - in.data()) : limit;
-            if (nextFs < next) next = nextFs;
-            if (next <= i) next = i + 1;
-            out.append(in, i, next - i);
+        while (s < stops.size() && stops[s] < i) ++s;
+        const size_t limit = in.size() - 4;
+        const size_t next = std::min(s < stops.size() ? stops[s] : in.size(), limit);
+        if (next > i) {
+            out.append(in.substr(i, next - i));
             i = next;
             continue;
         }
@@ -323,7 +335,6 @@ bool RtfMerger::TransferAnswers(std::string& text, int page, int copy, const Wid
                     std::string marker = "/";
                     for (int k = 0; k < used; ++k) marker += ch(k);
                     ReportError(21101, marker + " on page " + std::to_string(page));
-                    text = std::move(in);
                     return false;
                 }
                 // The scan resumes after the rendering: text a user typed is printed as
@@ -336,8 +347,7 @@ bool RtfMerger::TransferAnswers(std::string& text, int page, int copy, const Wid
         out += in[i];
         ++i;
     }
-    out.append(in, i, std::string::npos);
-    text = std::move(out);
+    out.append(in.substr(std::min(i, in.size())));
     return true;
 }
 

@@ -52,14 +52,22 @@ int GetNumFromText(std::string_view text, size_t position);
 // \'xx (cp1252) or \uN? beyond it. The text stays as typed on paper.
 std::string EscapeRtf(std::string_view utf8);
 
+// The positions where the merge acts: every "/" and every "\fs" of a template.
+std::vector<size_t> ScanStops(std::string_view text);
+
 class RtfMerger {
 public:
     RtfMerger(const TAnswer& store, MergeState& state, TextMeasurer measure)
         : store_(store), state_(state), measure_(std::move(measure)) {}
 
     // Replaces every marker of the template text by the rendered answer of the page copy.
-    // False (reported 21101, detail the marker) when a marker names a field the page lacks.
+    // False (reported 21101, detail the marker) when a marker names a field the page lacks;
+    // the text is then left as it was.
     bool TransferAnswers(std::string& text, int page, int copy, const WidthTable& widths);
+    // The same from a template read once: `stops` are ScanStops(in), `wingdings` its
+    // FindWingdingsFont. The merged page goes to `out`.
+    bool MergeInto(std::string_view in, std::string& out, int page, int copy, const WidthTable& widths,
+                   const std::vector<size_t>& stops, std::string_view wingdings);
 
     // The rendering of one marker (exposed for tests).
     std::string Render(int page, int copy, int field, char marker, double width);
