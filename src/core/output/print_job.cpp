@@ -106,14 +106,11 @@ const PrintJob::LoadedTemplate* PrintJob::Load(int layout) {
 bool PrintJob::MergePage(int page, int copy, std::string& document, bool first) {
     const LoadedTemplate* loaded = Load(LayoutPageOf(page, copy));
     if (!loaded) return false;
-    std::string text;
     RtfMerger merger(store_, state_, measure_);
+    // Pages after the first are merged into one scratch text, reused from page to page.
+    std::string& text = first ? document : scratch_;
     if (!merger.MergeInto(loaded->text, text, page, copy, loaded->widths, loaded->stops, loaded->wingdings)) return false;
-    if (first) {
-        document = std::move(text);
-    } else {
-        AppendMergedPage(document, std::move(text));
-    }
+    if (!first) AppendMergedPage(document, text);
     return true;
 }
 

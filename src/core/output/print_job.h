@@ -64,6 +64,7 @@ private:
     const LoadedTemplate* Load(int layoutPage);
     bool MergePage(int page, int copy, std::string& document, bool first);
     std::map<int, LoadedTemplate> loaded_;
+    std::string scratch_;
 
     TAnswer& store_;
     MergeState& state_;

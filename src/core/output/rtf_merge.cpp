@@ -351,10 +351,10 @@ bool RtfMerger::MergeInto(std::string_view in, std::string& out, int page, int c
     return true;
 }
 
-void AppendMergedPage(std::string& document, std::string page) {
+void AppendMergedPage(std::string& document, std::string_view page) {
     // The page's body: after its first \'b7, without its closing brace and what follows it.
     const size_t mark = page.find("\\'b7");
-    size_t begin = mark == std::string::npos ? 0 : mark + 4;
+    size_t begin = mark == std::string_view::npos ? 0 : mark + 4;
     size_t end = page.size();
     while (end > begin) {
         const char c = page[end - 1];
@@ -375,7 +375,7 @@ void AppendMergedPage(std::string& document, std::string page) {
         document.pop_back();
     }
     document += "\\page ";
-    document.append(page, begin, end - begin);
+    document.append(page.substr(begin, end - begin));
     document += '}';
 }
 

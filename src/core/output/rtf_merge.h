@@ -82,6 +82,6 @@ private:
 // Joins a merged page to the document: the page loses everything up to and including its
 // first \'b7, gains "\page " in front; trailing braces and blanks are trimmed from both,
 // and the document ends with exactly one "}".
-void AppendMergedPage(std::string& document, std::string page);
+void AppendMergedPage(std::string& document, std::string_view page);
 
 } // namespace tlw
