@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,6 +38,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/tlw-fuzz-ini-" + std::to_string(::getpid());
     std::filesystem::create_directories(dir);
     IniPath() = dir + "/tlw6.ini";
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(IniPath()).parent_path(), ec);
+    });
     return 0;
 }
 

@@ -7,7 +7,9 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${ASAN_BUILD_DIR:-$ROOT/build-asan}"
 
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  # -O1 keeps the instrumented build quick; assertions stay on (no NDEBUG), so the store's
+  # bounds checks run too.
+  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
     -DTLW_BUILD_GUI=OFF -DTLW_BUILD_BENCH=OFF -DTLW_SANITIZE=ON >/dev/null
 fi
 if ! cmake --build "$BUILD" -j "$(nproc)" >"$BUILD/build.log" 2>&1; then

@@ -75,6 +75,9 @@ namespace tlw {
 namespace {
 
 TEST(AnswerStore, AFreshStoreUsesAtMost40MB) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator keeps no malloc statistics";
+#endif
     auto used = [] {
         struct mallinfo2 mi = mallinfo2();
         return mi.uordblks + mi.hblkhd;
