@@ -22,7 +22,7 @@ public:
     std::deque<std::optional<QString>> fileNames;   // for the file dialogs
     std::deque<std::optional<QString>> inputs;
     std::vector<QString> questions;
-    std::vector<FileDialogSpec> dialogs;
+    std::vector<FileDialogRequest> dialogs;
     std::vector<ErrorReport> errors;
     std::vector<QString> notices;
     // Fills in the print selection; no script means Close.
@@ -30,8 +30,8 @@ public:
 
     Reply AskYesNoCancel(QWidget*, const QString& text) override { return Next(text); }
     Reply AskYesNo(QWidget*, const QString& text) override { return Next(text); }
-    std::optional<QString> OpenFileName(QWidget*, const FileDialogSpec& spec) override { return NextFile(spec); }
-    std::optional<QString> SaveFileName(QWidget*, const FileDialogSpec& spec) override { return NextFile(spec); }
+    std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest& request) override { return NextFile(request); }
+    std::optional<QString> SaveFileName(QWidget*, const FileDialogRequest& request) override { return NextFile(request); }
     std::optional<QString> InputText(QWidget*, const QString&, const QString& prompt, const QString&) override {
         questions.push_back(prompt);
         if (inputs.empty()) return std::nullopt;
@@ -68,8 +68,8 @@ private:
         replies.pop_front();
         return r;
     }
-    std::optional<QString> NextFile(const FileDialogSpec& spec) {
-        dialogs.push_back(spec);
+    std::optional<QString> NextFile(const FileDialogRequest& request) {
+        dialogs.push_back(request);
         if (fileNames.empty()) return std::nullopt;
         auto v = fileNames.front();
         fileNames.pop_front();

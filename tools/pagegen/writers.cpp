@@ -393,12 +393,12 @@ class PaperBuilder {
     }
 
     // judge <words under the line> [|| <what stands on the date line>]
-    void Judge(const std::string& spec, const std::string& where) {
-        std::string text = spec, date;
-        const size_t bar = spec.find(" || ");
+    void Judge(const std::string& signatureText, const std::string& where) {
+        std::string text = signatureText, date;
+        const size_t bar = signatureText.find(" || ");
         if (bar != std::string::npos) {
-            text = TrimCopy(spec.substr(0, bar));
-            date = TrimCopy(spec.substr(bar + 4));
+            text = TrimCopy(signatureText.substr(0, bar));
+            date = TrimCopy(signatureText.substr(bar + 4));
         }
         Row line;
         line.height = 620;

@@ -120,7 +120,7 @@ Rows ApplicationTotals(int first, const CategoryTotals WorksheetFigures::*form, 
     return rows;
 }
 
-// Next-of-kin entry k of form 15.0 (page 2): name 5 + 6k, address parts 8 + 6k and 9 + 6k.
+// Next-of-kin entry k of form 15.0 (page 2): name 5 + 6k, address lines 8 + 6k and 9 + 6k.
 constexpr int kNextOfKinEntries = 10;
 std::string NextOfKinName(const TAnswer& s, int k) { return s.Get(2, 0, 5 + 6 * k); }
 std::string NextOfKinAddress(const TAnswer& s, int k) {

@@ -24,20 +24,20 @@ Reply QtUserPrompts::AskYesNo(QWidget* parent, const QString& text) {
     return b == QMessageBox::Yes ? Reply::Yes : Reply::No;
 }
 
-std::optional<QString> QtUserPrompts::OpenFileName(QWidget* parent, const FileDialogSpec& spec) {
-    QFileDialog dlg(parent, spec.title, spec.folder, spec.filter);
+std::optional<QString> QtUserPrompts::OpenFileName(QWidget* parent, const FileDialogRequest& request) {
+    QFileDialog dlg(parent, request.title, request.folder, request.filter);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setDefaultSuffix(spec.defaultSuffix);
+    dlg.setDefaultSuffix(request.defaultSuffix);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     return dlg.selectedFiles().first();
 }
 
-std::optional<QString> QtUserPrompts::SaveFileName(QWidget* parent, const FileDialogSpec& spec) {
-    QFileDialog dlg(parent, spec.title, spec.folder, spec.filter);
+std::optional<QString> QtUserPrompts::SaveFileName(QWidget* parent, const FileDialogRequest& request) {
+    QFileDialog dlg(parent, request.title, request.folder, request.filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setDefaultSuffix(spec.defaultSuffix);
-    dlg.selectFile(spec.fileName);
+    dlg.setDefaultSuffix(request.defaultSuffix);
+    dlg.selectFile(request.fileName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     return dlg.selectedFiles().first();
 }

@@ -16,7 +16,7 @@ class TfrmSelectedForms;
 
 enum class Reply { Yes, No, Cancel, Ok };
 
-struct FileDialogSpec {
+struct FileDialogRequest {
     QString title;
     QString folder;         // initial folder
     QString fileName;       // proposed name
@@ -31,8 +31,8 @@ public:
     virtual Reply AskYesNoCancel(QWidget* parent, const QString& text) = 0;
     // A confirmation with Yes and No.
     virtual Reply AskYesNo(QWidget* parent, const QString& text) = 0;
-    virtual std::optional<QString> OpenFileName(QWidget* parent, const FileDialogSpec& spec) = 0;
-    virtual std::optional<QString> SaveFileName(QWidget* parent, const FileDialogSpec& spec) = 0;
+    virtual std::optional<QString> OpenFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+    virtual std::optional<QString> SaveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual std::optional<QString> InputText(QWidget* parent, const QString& title, const QString& prompt,
                                              const QString& value) = 0;
     virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& start) = 0;
@@ -54,8 +54,8 @@ class QtUserPrompts : public UserPrompts {
 public:
     Reply AskYesNoCancel(QWidget* parent, const QString& text) override;
     Reply AskYesNo(QWidget* parent, const QString& text) override;
-    std::optional<QString> OpenFileName(QWidget* parent, const FileDialogSpec& spec) override;
-    std::optional<QString> SaveFileName(QWidget* parent, const FileDialogSpec& spec) override;
+    std::optional<QString> OpenFileName(QWidget* parent, const FileDialogRequest& request) override;
+    std::optional<QString> SaveFileName(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QString> InputText(QWidget* parent, const QString& title, const QString& prompt,
                                      const QString& value) override;
     std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& start) override;
