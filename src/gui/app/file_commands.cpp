@@ -3,6 +3,8 @@
 // one only when the whole file was read.
 #include "app/main_window.h"
 
+#include "app/busy_cursor.h"
+
 #include "display/page_transfer.h"
 #include "errors/report_error.h"
 #include "files/client_file.h"
@@ -15,11 +17,6 @@
 namespace tlw::gui {
 
 namespace {
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 const QString kFilter6 = "TLW6 Files (*.gd6)";
 const QString kFilter5 = "TLW5 Files (*.gd5)";
 } // namespace
@@ -59,6 +56,26 @@ bool TfrmMain::ReadTemplateClient() {
     return ok;
 }
 
+// A chosen file read over a fresh client from the template; when the reader refuses it (it
+// has said why) the user starts from a new client instead.
+bool TfrmMain::ReadOverTemplateClient(const QString& path) {
+    Modified = false;
+    ReadTemplateClient();
+    bool ok;
+    {
+        BusyCursor busy;
+        ok = ReadClientFileAt(path.toStdString(), *Answers, Sheets);
+    }
+    if (!ok) NewClick(false);
+    return ok;
+}
+
+void TfrmMain::AddRecentFile(const QString& name) {
+    if (IsRecentOrUntitled(name)) return;
+    settings.recentFiles.insert(settings.recentFiles.begin(), name.toStdString());
+    UpdateRecentFilesMenu();
+}
+
 void TfrmMain::NewClick(bool internal) {
     CommitFocusedField();
     if (!AskToSave()) return;
@@ -74,27 +91,13 @@ void TfrmMain::NewClick(bool internal) {
 void TfrmMain::OpenClick() {
     CommitFocusedField();
     if (!AskToSave()) return;
-    FileDialogSpec spec{"Open File Dialog", QString::fromStdString(AddPathDelimiter(settings.clientFolder)), "*.gd6",
+    FileDialogRequest request{"Open File Dialog", QString::fromStdString(AddPathDelimiter(settings.clientFolder)), "*.gd6",
                         kFilter6, "gd6"};
-    std::optional<QString> chosen = prompts_->OpenFileName(this, spec);
+    std::optional<QString> chosen = prompts_->OpenFileName(this, request);
     if (!chosen) return;
-    Modified = false;
-    auto previousStore = std::move(Answers);
-    Worksheets previousSheets = Sheets;
-    ReadTemplateClient();
-    bool ok;
-    {
-        BusyCursor busy;
-        ok = ReadClientFileAt(chosen->toStdString(), *Answers, Sheets);
-    }
-    if (!ok) {
-        // The reader has said why; the user starts from a new client.
-        NewClick(false);
-        return;
-    }
-    previousStore.reset();
+    if (!ReadOverTemplateClient(*chosen)) return;
     ClientFileName = *chosen;
-    if (!IsRecentOrUntitled(ClientFileName)) settings.recentFiles.insert(settings.recentFiles.begin(), ClientFileName.toStdString());
+    AddRecentFile(ClientFileName);
     UpdateRecentFilesMenu();
     CurrentPage = -1;
     CurrentCopy = -1;
@@ -152,11 +155,11 @@ bool TfrmMain::SaveFile() {
 
 void TfrmMain::SaveAsClick(bool internal) {
     if (!internal) CommitFocusedField();
-    FileDialogSpec spec{"File|Save As Dialog", QString::fromStdString(AddPathDelimiter(settings.clientFolder)),
+    FileDialogRequest request{"File|Save As Dialog", QString::fromStdString(AddPathDelimiter(settings.clientFolder)),
                         ClientFileName, kFilter6, "gd6"};
     if (FileNamePart(ClientFileName).toUpper() == "UNTITLED.GD6")
-        spec.fileName = QString::fromStdString(Answers->Get(1, 0, 11)) + ".gd6";
-    std::optional<QString> chosen = prompts_->SaveFileName(this, spec);
+        request.fileName = QString::fromStdString(Answers->Get(1, 0, 11)) + ".gd6";
+    std::optional<QString> chosen = prompts_->SaveFileName(this, request);
     if (chosen) {
         QString name = *chosen;
         if (QFileInfo(name).suffix().isEmpty() || ("." + QFileInfo(name).suffix()).toUpper() != ".GD6") {
@@ -165,10 +168,7 @@ void TfrmMain::SaveAsClick(bool internal) {
             const QString base = info.suffix().isEmpty() ? name : info.path() + "/" + info.completeBaseName();
             name = base + ".gd6";
         }
-        if (!IsRecentOrUntitled(name)) {
-            settings.recentFiles.insert(settings.recentFiles.begin(), name.toStdString());
-            UpdateRecentFilesMenu();
-        }
+        AddRecentFile(name);
         ClientFileName = name;
         SaveFile();
     }
@@ -179,31 +179,18 @@ void TfrmMain::SaveAsClick(bool internal) {
 void TfrmMain::OpenGD5File() {
     CommitFocusedField();
     if (!AskToSave()) return;
-    FileDialogSpec spec{"Open File Dialog", QString::fromStdString(AddPathDelimiter(settings.gd5Folder)), "*.gd5",
+    FileDialogRequest request{"Open File Dialog", QString::fromStdString(AddPathDelimiter(settings.gd5Folder)), "*.gd5",
                         kFilter5, "gd5"};
-    std::optional<QString> chosen = prompts_->OpenFileName(this, spec);
+    std::optional<QString> chosen = prompts_->OpenFileName(this, request);
     if (!chosen) return;
-    Modified = false;
-    ReadTemplateClient();
-    bool ok;
-    {
-        BusyCursor busy;
-        ok = ReadClientFileAt(chosen->toStdString(), *Answers, Sheets);
-    }
-    if (!ok) {
-        NewClick(false);
-        return;
-    }
+    if (!ReadOverTemplateClient(*chosen)) return;
     ClientFileName = QString::fromStdString(AddPathDelimiter(settings.clientFolder)) +
                      QFileInfo(*chosen).completeBaseName() + ".gd6";
     CurrentPage = -1;
     CurrentCopy = -1;
     DisplayAPage(100);
     SaveAsClick(true);
-    if (!IsRecentOrUntitled(ClientFileName)) {
-        settings.recentFiles.insert(settings.recentFiles.begin(), ClientFileName.toStdString());
-        UpdateRecentFilesMenu();
-    }
+    AddRecentFile(ClientFileName);
 }
 
 } // namespace tlw::gui

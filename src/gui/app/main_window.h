@@ -169,6 +169,8 @@ private:
     void ScrollOnEnter(QWidget* sender);
     bool AskToSave();   // the save prompt; false when the user cancels
     bool ReadTemplateClient();
+    bool ReadOverTemplateClient(const QString& path);
+    void AddRecentFile(const QString& name);
     void ResetWorksheets();
     QString ConfigFolder() const;
     QString IniPath() const;

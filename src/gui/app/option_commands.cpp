@@ -2,6 +2,8 @@
 // menus.
 #include "app/main_window.h"
 
+#include "app/busy_cursor.h"
+
 #include "answers/continuation.h"
 #include "app/small_dialogs.h"
 #include "calc/numeric.h"
@@ -25,13 +27,6 @@
 #include <cmath>
 
 namespace tlw::gui {
-
-namespace {
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-} // namespace
 
 // ---- Continuation copies ----------------------------------------------------------------
 

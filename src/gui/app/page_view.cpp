@@ -2,6 +2,8 @@
 // filled, the recalculation after each field, Next and Prior, and the menus' visibility.
 #include "app/main_window.h"
 
+#include "app/busy_cursor.h"
+
 #include "answers/page_tables.h"
 #include "display/page_transfer.h"
 #include "errors/report_error.h"
@@ -29,16 +31,6 @@
 #include <QUiLoader>
 
 namespace tlw::gui {
-
-namespace {
-
-// The hourglass while a step runs; put back also when the step fails.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 void TfrmMain::CommitFocusedField() {
     QWidget* focus = QApplication::focusWidget();
