@@ -14,16 +14,11 @@ shift || true
 TARGETS=("$@")
 if ((${#TARGETS[@]} == 0)); then TARGETS=(client_file settings rtf_merge text_routines); fi
 
-if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTLW_FUZZ=ON -DTLW_BUILD_GUI=OFF -DTLW_BUILD_TESTS=OFF -DTLW_BUILD_BENCH=OFF >/dev/null
-fi
-if ! cmake --build "$BUILD" -j "$(nproc)" $(printf -- '--target fuzz_%s ' "${TARGETS[@]}") \
-    >"$BUILD/build.log" 2>&1; then
-  tail -n 60 "$BUILD/build.log"
-  echo "Fuzz build failed; the whole log is in $BUILD/build.log" >&2
-  exit 1
-fi
+. "$ROOT/scripts/build_dir.sh"
+CC=clang CXX=clang++ ensure_configured "$ROOT" "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTLW_FUZZ=ON -DTLW_BUILD_GUI=OFF -DTLW_BUILD_TESTS=OFF -DTLW_BUILD_BENCH=OFF
+# shellcheck disable=SC2046
+build_quietly "$BUILD" "Fuzz build" $(printf -- '--target fuzz_%s ' "${TARGETS[@]}")
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"

@@ -6,17 +6,12 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${ASAN_BUILD_DIR:-$ROOT/build-asan}"
 
-if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-  # -O1 keeps the instrumented build quick; assertions stay on (no NDEBUG), so the store's
-  # bounds checks run too.
-  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DTLW_BUILD_GUI=OFF -DTLW_BUILD_BENCH=OFF -DTLW_SANITIZE=ON >/dev/null
-fi
-if ! cmake --build "$BUILD" -j "$(nproc)" >"$BUILD/build.log" 2>&1; then
-  tail -n 80 "$BUILD/build.log"
-  echo "Sanitizer build failed; the whole log is in $BUILD/build.log" >&2
-  exit 1
-fi
+. "$ROOT/scripts/build_dir.sh"
+# -O1 keeps the instrumented build quick; assertions stay on (no NDEBUG), so the store's
+# bounds checks run too.
+ensure_configured "$ROOT" "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DTLW_BUILD_GUI=OFF -DTLW_BUILD_BENCH=OFF -DTLW_SANITIZE=ON
+build_quietly "$BUILD" "Sanitizer build"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"

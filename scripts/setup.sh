@@ -6,12 +6,21 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 
+# Everything a Debian 12 minbase system lacks for building, testing and running. Installed
+# without recommends, so every package a step needs is named here.
 PACKAGES=(
+  # the tool chain and the test and benchmark libraries
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
-  fonts-liberation fonts-dejavu-core xvfb xauth
-  poppler-utils libreoffice-writer-nogui
+  # Qt 6: widgets, UiTools (which needs the OpenGL modules) and the X11 platform plugin
+  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev libgl-dev qt6-qpa-plugins
+  # the fonts the forms are measured and printed with
+  fonts-liberation fonts-dejavu-core
+  # a screen for the window tests, and a hand to find windows on it
+  xvfb xauth xdotool
+  # the word processor with a window (the desktop build and an X11 plug-in), PDF tools
+  libreoffice-writer libreoffice-gtk3 poppler-utils
+  # the sanitizer and fuzz builds
   clang libclang-rt-14-dev
 )
 
@@ -31,11 +40,8 @@ if ((${#missing[@]})); then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-  cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_EXTRA_ARGS:-} >/dev/null
-fi
-if ! cmake --build "$BUILD_DIR" -j "$(nproc)" >"$BUILD_DIR/build.log" 2>&1; then
-  tail -n 80 "$BUILD_DIR/build.log"
-  echo "Build failed; the whole log is in $BUILD_DIR/build.log" >&2
-  exit 1
-fi
+# shellcheck source=build_dir.sh
+. "$ROOT/scripts/build_dir.sh"
+# shellcheck disable=SC2086
+ensure_configured "$ROOT" "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_EXTRA_ARGS:-}
+build_quietly "$BUILD_DIR" "Build"

@@ -25,11 +25,11 @@ QString FindFullWordProcessor() {
 
 bool WordInstalled() { return !FindFullWordProcessor().isEmpty(); }
 
-bool StartProgramOnFile(const QString& program, const QString& filePath, const QString& folder) {
+bool StartProgramOnFile(const QString& program, const QString& filePath, const QString& folder, qint64* pid) {
     if (program.compare("WINWORD.EXE", Qt::CaseInsensitive) == 0) {
         const QString writer = FindFullWordProcessor();
         if (writer.isEmpty()) return false;
-        return QProcess::startDetached(writer, {"--writer", QFileInfo(filePath).fileName()}, folder);
+        return QProcess::startDetached(writer, {"--writer", QFileInfo(filePath).fileName()}, folder, pid);
     }
     return OpenWithDesktop(filePath);
 }

@@ -13,6 +13,8 @@ bool WordInstalled();
 
 // Starts "WINWORD.EXE" (the full word processor) or "WORDPAD.EXE" (the desktop's handler for
 // RTF files) on the document, detached, in the folder. False when it cannot be started.
-bool StartProgramOnFile(const QString& program, const QString& filePath, const QString& folder);
+// When pid is given, it receives the started process's id (the word processor's launcher).
+bool StartProgramOnFile(const QString& program, const QString& filePath, const QString& folder,
+                        qint64* pid = nullptr);
 
 } // namespace tlw::gui
