@@ -20,7 +20,9 @@ namespace {
 const char* const kUsage = "usage: tallowby-batch print IN.gd6 OUT.rtf (--items LIST | --all)\n"
                            "  LIST: job-order rows 1 to 51, comma-separated (2,13 prints 15.0 and 15.9)\n";
 
-bool ParseItems(const std::string& list, std::set<int>& rows) {
+} // namespace
+
+bool ParseItemList(const std::string& list, std::set<int>& rows) {
     std::stringstream in(list);
     std::string item;
     while (std::getline(in, item, ',')) {
@@ -38,7 +40,26 @@ bool ParseItems(const std::string& list, std::set<int>& rows) {
     return !rows.empty();
 }
 
-} // namespace
+bool PrintClientToDocument(const std::string& in, const std::set<int>& rows, std::string& document) {
+    auto store = std::make_unique<TAnswer>();
+    Worksheets sheets;
+    if (!ReadClientFileAt(in, *store, sheets)) {
+        std::fprintf(stderr, "tallowby-batch: %s was not read; nothing printed\n", in.c_str());
+        return false;
+    }
+    MergeState state;
+    const std::string name = std::filesystem::path(in).filename().string();
+    try {
+        if (!PrintSelectedForms(*store, sheets, state, InstalledPrintFolders(ProgramFolder()), rows, name, document)) {
+            std::fprintf(stderr, "tallowby-batch: nothing printed\n");
+            return false;
+        }
+    } catch (const AbortOperation& e) {
+        std::fprintf(stderr, "tallowby-batch: printing stopped (%d)\n", e.Code());
+        return false;
+    }
+    return true;
+}
 
 int RunPrint(const Args& args) {
     std::set<int> rows;
@@ -47,7 +68,7 @@ int RunPrint(const Args& args) {
         for (int r = 1; r <= 51; ++r) rows.insert(r);
         ok = true;
     } else if (args.size() == 4 && args[2] == "--items") {
-        ok = ParseItems(args[3], rows);
+        ok = ParseItemList(args[3], rows);
     }
     if (!ok) {
         std::fputs(kUsage, stderr);
@@ -55,24 +76,8 @@ int RunPrint(const Args& args) {
     }
     const std::string& in = args[0];
     const std::string& out = args[1];
-    auto store = std::make_unique<TAnswer>();
-    Worksheets sheets;
-    if (!ReadClientFileAt(in, *store, sheets)) {
-        std::fprintf(stderr, "tallowby-batch: %s was not read; nothing printed\n", in.c_str());
-        return 1;
-    }
-    MergeState state;
     std::string document;
-    const std::string name = std::filesystem::path(in).filename().string();
-    try {
-        if (!PrintSelectedForms(*store, sheets, state, InstalledPrintFolders(ProgramFolder()), rows, name, document)) {
-            std::fprintf(stderr, "tallowby-batch: nothing printed\n");
-            return 1;
-        }
-    } catch (const AbortOperation& e) {
-        std::fprintf(stderr, "tallowby-batch: printing stopped (%d)\n", e.Code());
-        return 1;
-    }
+    if (!PrintClientToDocument(in, rows, document)) return 1;
     std::string error;
     if (!WritePrintDocument(out, document, &error)) {
         std::fprintf(stderr, "tallowby-batch: cannot write %s: %s\n", out.c_str(), error.c_str());
