@@ -83,6 +83,7 @@ constexpr Entry kCatalogue[] = {
     {2151, "2151-PDF. The word processor could not convert the document to PDF: ", Detail::Append, ""},
     {2152, "2152-PDF. The conversion to PDF took too long and was stopped after ", Detail::Append, ""},
     {2153, "2153-PDF. The PDF could not be written: ", Detail::Append, ""},
+    {2154, "2154-Print. The document could not be sent to the printer: ", Detail::Append, ""},
     {2200, "2200-Error messages go here", Detail::None, ""},
     {2300, "2300-Error messages go here", Detail::None, ""},
     {2305, "2305-No record selected.", Detail::None, ""},

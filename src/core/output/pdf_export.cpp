@@ -115,7 +115,11 @@ bool LooksLikePdf(const std::string& path) {
 }
 
 std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions& options,
-                               const ProcessRunner& run) {
+                               const ProcessRunner& run, std::vector<ErrorReport>* failures) {
+    auto ReportError = [failures](int code, const std::string& detail) {
+        if (failures) failures->push_back({code, detail});
+        else tlw::ReportError(code, detail);
+    };
     std::vector<bool> written(jobs.size(), false);
     if (jobs.empty()) return written;
     const std::string office = options.office.empty() ? FindOfficeProgram() : options.office;

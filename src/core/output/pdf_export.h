@@ -4,6 +4,8 @@
 // stay free of any platform.
 #pragma once
 
+#include "errors/report_error.h"
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -50,10 +52,11 @@ std::vector<std::string> PdfConversionCommand(const std::string& office, const s
 // into place only when it is whole, so a failed, stopped or cancelled conversion never leaves
 // a partial file under the final name, and no scratch file stays behind. Every failure is
 // reported (the office program missing 21505, failing 21515, too slow 21525, a PDF that cannot
-// be put in place 21535; a cancel is not reported). The result holds, per job, whether its PDF
-// was written.
+// be put in place 21535; a cancel is not reported). With `failures` given, the reports are
+// collected there instead (for a caller that converts off the user-interface thread and
+// reports on it). The result holds, per job, whether its PDF was written.
 std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions& options,
-                               const ProcessRunner& run);
+                               const ProcessRunner& run, std::vector<ErrorReport>* failures = nullptr);
 
 // True when the file exists and begins like a PDF.
 bool LooksLikePdf(const std::string& path);
