@@ -355,5 +355,16 @@ TEST_F(AtomicSave, AMissingFileIsReportedWithItsPath) {
     EXPECT_FALSE(damage.Salvageable());
 }
 
+TEST_F(AtomicSave, AFolderIsAFileThatCannotBeRead) {
+    fs::create_directories(dir / "folder.gd6");
+    EXPECT_FALSE(ReadWholeFile((dir / "folder.gd6").string()));
+    TAnswer read;
+    Worksheets sheets;
+    ErrorRecorder errors;
+    EXPECT_FALSE(ReadClientFileAt((dir / "folder.gd6").string(), read, sheets));
+    ASSERT_EQ(errors.Codes(), std::vector<int>{33020});
+    EXPECT_NE(errors.Reports()[0].detail.find("folder.gd6"), std::string::npos);
+}
+
 } // namespace
 } // namespace tlw
