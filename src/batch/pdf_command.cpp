@@ -49,7 +49,7 @@ struct Scratch {
 
 } // namespace
 
-int RunPdf(const Args& args) {
+int RunPdf(const Args& args, const Options& readOptions) {
     std::string outDir;
     std::set<int> rows;
     bool haveRows = false;
@@ -122,7 +122,7 @@ int RunPdf(const Args& args) {
             continue;
         }
         std::string document;
-        if (!PrintClientToDocument(in, rows, document)) {
+        if (!PrintClientToDocument(in, rows, readOptions, document)) {
             std::fprintf(stderr, "tallowby-batch: %s: no PDF written\n", in.c_str());
             allWritten = false;
             continue;

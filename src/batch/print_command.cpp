@@ -1,6 +1,7 @@
 // tallowby-batch print IN.gd6 OUT.rtf (--items LIST | --all): reads a client file into a
 // fresh store and prints the chosen job-order rows exactly as the print command does
-// (pass, print-outs, merge, assembly) from the templates installed beside the program.
+// (pass, print-outs, merge, assembly) from the templates installed beside the program. A
+// damaged input prints nothing unless --salvage is given.
 #include "commands.h"
 
 #include "errors/report_error.h"
@@ -40,13 +41,11 @@ bool ParseItemList(const std::string& list, std::set<int>& rows) {
     return !rows.empty();
 }
 
-bool PrintClientToDocument(const std::string& in, const std::set<int>& rows, std::string& document) {
+bool PrintClientToDocument(const std::string& in, const std::set<int>& rows, const Options& options,
+                           std::string& document) {
     auto store = std::make_unique<TAnswer>();
     Worksheets sheets;
-    if (!ReadClientFileAt(in, *store, sheets)) {
-        std::fprintf(stderr, "tallowby-batch: %s was not read; nothing printed\n", in.c_str());
-        return false;
-    }
+    if (!ReadInput(in, *store, sheets, options)) return false;
     MergeState state;
     const std::string name = std::filesystem::path(in).filename().string();
     try {
@@ -61,7 +60,7 @@ bool PrintClientToDocument(const std::string& in, const std::set<int>& rows, std
     return true;
 }
 
-int RunPrint(const Args& args) {
+int RunPrint(const Args& args, const Options& options) {
     std::set<int> rows;
     bool ok = false;
     if (args.size() == 3 && args[2] == "--all") {
@@ -77,7 +76,7 @@ int RunPrint(const Args& args) {
     const std::string& in = args[0];
     const std::string& out = args[1];
     std::string document;
-    if (!PrintClientToDocument(in, rows, document)) return 1;
+    if (!PrintClientToDocument(in, rows, options, document)) return 1;
     std::string error;
     if (!WritePrintDocument(out, document, &error)) {
         std::fprintf(stderr, "tallowby-batch: cannot write %s: %s\n", out.c_str(), error.c_str());

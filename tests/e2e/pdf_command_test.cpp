@@ -138,7 +138,12 @@ TEST_F(PdfCommand, ManyClientsInOneRunSkipADamagedOne) {
     NeedLibreOffice();
     fs::copy_file(demo, dir / "First.gd6");
     fs::copy_file(demo, dir / "Second.gd6");
-    std::ofstream(dir / "Broken.gd6") << "this is not a client file\r\n";
+    // A copy of the sample client that ends early, as a file cut short by a full disk.
+    {
+        std::ifstream in(demo, std::ios::binary);
+        std::string whole((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream(dir / "Broken.gd6", std::ios::binary) << whole.substr(0, whole.size() / 2);
+    }
     const Result r = RunShell(Batch("--out-dir " + Quote(dir / "out") + " --items 2,13 " + Quote(dir / "First.gd6") +
                                     " " + Quote(dir / "Broken.gd6") + " " + Quote(dir / "Second.gd6")));
     EXPECT_EQ(r.status, 1) << r.output;

@@ -77,7 +77,7 @@ bool ParseIntToken(std::string_view tok, double& out) {
 
 } // namespace
 
-std::optional<WidthTable> ReadWidthFile(std::string_view bytes) {
+std::optional<WidthTable> ReadWidthFile(std::string_view bytes, std::string_view source) {
     WidthTable table;
     LineReader lines(bytes);
     std::string_view line;
@@ -108,7 +108,10 @@ std::optional<WidthTable> ReadWidthFile(std::string_view bytes) {
             pos = end;
         }
         if (!ok) {
-            ReportError(21011, "line " + std::to_string(lines.LineNumber()));
+            const std::string where = "line " + std::to_string(lines.LineNumber());
+            ReportError(21011, source.empty() ? where
+                                              : "The width file " + std::string(source) + " cannot be read: " + where +
+                                                    " is not seven numbers.");
             return std::nullopt;
         }
         if (table.widths.size() < 401) table.widths.push_back(static_cast<int>(v[1]) == 4 ? v[4] * v[5] : v[5]);
@@ -121,6 +124,14 @@ std::string FitFieldFont(std::string_view text, int sizeHalfPoints, double width
     std::optional<std::string> prefix = FitPrefix(text, sizeHalfPoints, widthInches, measure);
     if (!prefix) return "REDUCE TEXT";
     return *prefix + std::string(text);
+}
+
+std::optional<int> PrintoutFitPoints(std::string_view text, int sizeHalfPoints, double widthInches,
+                                     const TextMeasurer& measure) {
+    constexpr double ppi = 96.0;
+    for (int points = sizeHalfPoints / 2; points >= kPrintoutLeastPoints; --points)
+        if (measure(text, points) <= ppi * widthInches) return points;
+    return std::nullopt;
 }
 
 std::string FindWingdingsFont(std::string_view text) {
@@ -214,14 +225,25 @@ std::string EscapeRtf(std::string_view utf8) {
     return out;
 }
 
+std::string RtfMerger::PrintoutCell(const std::string& text, double width) const {
+    const int size = SizeInForce(state_.CurrentFontSize);
+    const bool blank = text.find_first_not_of(' ') == std::string::npos;
+    if (blank || width <= 0) return EscapeRtf(text);
+    const int points = PrintoutFitPoints(text, size, width, measure_).value_or(kPrintoutLeastPoints);
+    if (points * 2 >= size) return EscapeRtf(text);
+    return "\\fs" + std::to_string(points * 2) + " " + EscapeRtf(text) + "\\fs" + std::to_string(size) + " ";
+}
+
 std::string RtfMerger::Render(int page, int copy, int field, char marker, double width) {
     const std::string& answer = store_.Get(page, copy, field);
     const int size = SizeInForce(state_.CurrentFontSize);
+    const bool printout = page >= 75 && page <= 78;
     switch (marker) {
     case '$':
     case '#': {
         const std::string cleaned = CleanNumberText(answer);
         if (cleaned.empty() && BlankMoneyPage(page)) return {};
+        if (printout) return PrintoutCell(FormatMoney(Str2Float_2(cleaned)), width);
         return FormatMoney(Str2Float_2(cleaned));
     }
     case '%':
@@ -233,13 +255,13 @@ std::string RtfMerger::Render(int page, int copy, int field, char marker, double
     case '+':
         return Bar2Par(EscapeRtf(answer));
     case '~':
-        return EscapeRtf(answer);
+        return printout ? PrintoutCell(answer, width) : EscapeRtf(answer);
     default: {  // '*' and '<': text fitted to its field
         std::string t = answer;
         if (t.empty() && !(page >= 56 && page <= 70)) t.assign(15, ' ');
         std::string fitted;
-        if (page >= 75 && page <= 78) {
-            fitted = EscapeRtf(t);
+        if (printout) {
+            fitted = PrintoutCell(t, width);
         } else {
             std::optional<std::string> prefix = FitPrefix(t, state_.CurrentFontSize, width, measure_);
             // REDUCE TEXT asks the user to shorten an answer; the blanks that stand for an
@@ -334,7 +356,9 @@ bool RtfMerger::MergeInto(std::string_view in, std::string& out, int page, int c
                 if (!TAnswer::IsField(page, field)) {
                     std::string marker = "/";
                     for (int k = 0; k < used; ++k) marker += ch(k);
-                    ReportError(21101, marker + " on page " + std::to_string(page));
+                    ReportError(21101, "The marker " + marker + " on page " + std::to_string(page) +
+                                           " is beyond the page's fields (0 to " +
+                                           std::to_string(TAnswer::FieldCount(page) - 1) + ").");
                     return false;
                 }
                 // The scan resumes after the rendering: text a user typed is printed as
