@@ -42,6 +42,8 @@ public:
     std::optional<QString> ChooseFolder(QWidget*, const QString&, const QString&) override { return std::nullopt; }
     void ShowError(QWidget*, const ErrorReport& report) override { errors.push_back(report); }
     void Inform(QWidget*, const QString&, const QString& text) override { notices.push_back(text); }
+    std::vector<QString> warnings;
+    void Warn(QWidget*, const QString&, const QString& text) override { warnings.push_back(text); }
     bool RunPrintSelection(TfrmSelectedForms& dialog) override {
         return printSelection ? printSelection(dialog) : false;
     }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <cstdlib>
 
 namespace tlw::gui {
 
@@ -56,18 +57,79 @@ bool TfrmMain::ReadTemplateClient() {
     return ok;
 }
 
-// A chosen file read over a fresh client from the template; when the reader refuses it (it
-// has said why) the user starts from a new client instead.
-bool TfrmMain::ReadOverTemplateClient(const QString& path) {
-    Modified = false;
-    ReadTemplateClient();
+namespace {
+
+// Reads a client file with the reader's report of an early end taken aside: the window
+// says that in its own words. Every other report goes on as usual.
+bool ReadNoticingEarlyEnd(const QString& path, TAnswer& store, Worksheets& sheets, int& endedEarlyAt) {
+    endedEarlyAt = 0;
+    std::vector<ErrorReport> others;
+    ErrorHandler previous = SetErrorHandler([&](const ErrorReport& r) {
+        static const std::string kEarly = "ends early at line ";
+        if (r.code == 33020 && r.detail.rfind(kEarly, 0) == 0) {
+            endedEarlyAt = std::max(1, std::atoi(r.detail.c_str() + kEarly.size()));
+            return;
+        }
+        others.push_back(r);
+    });
+    struct Restore {
+        ErrorHandler& previous;
+        ~Restore() { SetErrorHandler(std::move(previous)); }
+    };
     bool ok;
     {
+        Restore restore{previous};
         BusyCursor busy;
-        ok = ReadClientFileAt(path.toStdString(), *Answers, Sheets);
+        ok = ReadClientFileAt(path.toStdString(), store, sheets);
     }
+    for (const ErrorReport& r : others) ReportError(r.code, r.detail);
+    return ok;
+}
+
+} // namespace
+
+// A chosen file read over a fresh client from the template; when the reader refuses it (it
+// has said why) the user starts from a new client instead.
+bool TfrmMain::ReadClientInto(const QString& path, int& endedEarlyAt) {
+    Modified = false;
+    ReadTemplateClient();
+    const bool ok = ReadNoticingEarlyEnd(path, *Answers, Sheets, endedEarlyAt);
     if (!ok) NewClick(false);
     return ok;
+}
+
+bool TfrmMain::ReadOverTemplateClient(const QString& path) {
+    int endedEarlyAt = 0;
+    if (!ReadClientInto(path, endedEarlyAt)) return false;
+    if (endedEarlyAt > 0) {
+        OpenRecovered(path, endedEarlyAt);
+        return false;
+    }
+    return true;
+}
+
+void TfrmMain::EnsureWorksheetRows() {
+    for (WorksheetGrid* g : {&Sheets.ASchedList, &Sheets.ESchedList, &Sheets.TSchedList})
+        if (g->RowCount() < 1) g->SetRowCount(1);
+}
+
+// What could be read of a file that ends early opens as an untitled copy: the file itself
+// can then be replaced only through Save As, never by a plain Save.
+void TfrmMain::OpenRecovered(const QString& path, int endedEarlyAt) {
+    ClientFileName = "Untitled.gd6";
+    RecoveredFrom = FileNamePart(path);
+    Modified = false;
+    EnsureWorksheetRows();
+    ForgetShownReports();
+    CurrentPage = -1;
+    CurrentCopy = -1;
+    DisplayAPage(100);
+    prompts_->Warn(this, "Recovered copy",
+                   QString("The file %1 ends early, at line %2: the answers from that line on could not be read.\n\n"
+                           "What could be read is open as an untitled copy, and the file itself has not been changed. "
+                           "Check the pages and the worksheets, then save the copy with Save As.")
+                       .arg(path)
+                       .arg(endedEarlyAt));
 }
 
 void TfrmMain::AddRecentFile(const QString& name) {
@@ -81,6 +143,8 @@ void TfrmMain::NewClick(bool internal) {
     if (!AskToSave()) return;
     ReadTemplateClient();
     ClientFileName = "Untitled.gd6";
+    RecoveredFrom.clear();
+    ForgetShownReports();
     Modified = false;
     if (internal) return;
     CurrentPage = -1;
@@ -97,6 +161,8 @@ void TfrmMain::OpenClick() {
     if (!chosen) return;
     if (!ReadOverTemplateClient(*chosen)) return;
     ClientFileName = *chosen;
+    RecoveredFrom.clear();
+    ForgetShownReports();
     AddRecentFile(ClientFileName);
     UpdateRecentFilesMenu();
     CurrentPage = -1;
@@ -109,20 +175,32 @@ void TfrmMain::ReOpenClick(int index) {
     if (index < 0 || static_cast<size_t>(index) >= settings.recentFiles.size()) return;
     if (!AskToSave()) return;
     const QString entry = QString::fromStdString(settings.recentFiles[static_cast<size_t>(index)]);
-    BusyCursor busy;
     if (!QFileInfo::exists(entry)) {
-        ReportError(1154, entry.toStdString());
+        // Say what happened and offer to tidy the list; the current client stays as it was.
+        if (prompts_->AskYesNo(this, "The file " + entry +
+                                         " no longer exists: it may have been moved, renamed or deleted.\n\n"
+                                         "Remove it from the list of recent files?") == Reply::Yes) {
+            settings.recentFiles.erase(settings.recentFiles.begin() + index);
+            UpdateRecentFilesMenu();
+        }
         return;
     }
     auto store = std::make_unique<TAnswer>();
     Worksheets sheets;
-    if (!ReadClientFileAt(entry.toStdString(), *store, sheets)) {
+    int endedEarlyAt = 0;
+    if (!ReadNoticingEarlyEnd(entry, *store, sheets, endedEarlyAt)) {
         ReportError(1154, entry.toStdString());
         return;  // the current client stays as it was
     }
     Answers = std::move(store);
     Sheets = std::move(sheets);
+    if (endedEarlyAt > 0) {
+        OpenRecovered(entry, endedEarlyAt);
+        return;
+    }
     ClientFileName = entry;
+    RecoveredFrom.clear();
+    ForgetShownReports();
     Modified = false;
     CurrentPage = -1;
     CurrentCopy = -1;
@@ -145,9 +223,13 @@ bool TfrmMain::SaveFile() {
     }
     if (!ok) {
         // The previous file is whole; the changes stay marked as unsaved.
-        ReportError(33024, ClientFileName.toStdString() + " (" + error + ")");
+        prompts_->Warn(this, "Save failed",
+                       "The client could not be saved to " + ClientFileName + ".\n\nReason: " + QString::fromStdString(error) +
+                           "\n\nThe file as it was before is unchanged, and your changes are still open: save again, "
+                           "or choose another place with Save As.");
         return false;
     }
+    RecoveredFrom.clear();
     Modified = false;
     UpdateMenuItems();
     return true;
@@ -157,8 +239,13 @@ void TfrmMain::SaveAsClick(bool internal) {
     if (!internal) CommitFocusedField();
     FileDialogRequest request{"File|Save As Dialog", QString::fromStdString(AddPathDelimiter(settings.clientFolder)),
                         ClientFileName, kFilter6, "gd6"};
-    if (FileNamePart(ClientFileName).toUpper() == "UNTITLED.GD6")
-        request.fileName = QString::fromStdString(Answers->Get(1, 0, 11)) + ".gd6";
+    if (FileNamePart(ClientFileName).toUpper() == "UNTITLED.GD6") {
+        // The ward's name, made fit for a file name; with no name "Untitled" (".gd6" alone
+        // would be a hidden file).
+        QString ward = QString::fromStdString(Answers->Get(1, 0, 11)).trimmed();
+        ward.replace('/', '-');
+        request.fileName = (ward.isEmpty() ? QString("Untitled") : ward) + ".gd6";
+    }
     std::optional<QString> chosen = prompts_->SaveFileName(this, request);
     if (chosen) {
         QString name = *chosen;
@@ -168,9 +255,15 @@ void TfrmMain::SaveAsClick(bool internal) {
             const QString base = info.suffix().isEmpty() ? name : info.path() + "/" + info.completeBaseName();
             name = base + ".gd6";
         }
-        AddRecentFile(name);
+        const QString previous = ClientFileName;
         ClientFileName = name;
-        SaveFile();
+        if (SaveFile()) {
+            AddRecentFile(name);
+        } else if (FileNamePart(name).toUpper() != "UNTITLED.GD6") {
+            // Nothing was written: the client keeps the name it had, and the list gains no
+            // entry for a file that does not exist.
+            ClientFileName = previous;
+        }
     }
     // Cancelling keeps the changes marked as unsaved.
     UpdateMenuItems();

@@ -224,12 +224,11 @@ void TfrmMain::BuildTree() {
     }
     TreeView1->setSortingEnabled(true);
     TreeView1->sortItems(0, Qt::AscendingOrder);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) {
-        RunItem(static_cast<ItemCommand>(it->data(0, kCommandRole).toInt()), it->data(0, kTagRole).toInt());
-    });
-    connect(TreeView1, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* it) {
-        RunItem(static_cast<ItemCommand>(it->data(0, kCommandRole).toInt()), it->data(0, kTagRole).toInt());
-    });
+    // One user action runs an item once: a click (the first click of a double-click, and the
+    // click of desktops that activate on a single click) or Enter, which the window's key
+    // handler takes. Activation is not connected, as it comes on top of the click.
+    TreeView1->setExpandsOnDoubleClick(false);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { RunTreeItem(it); });
     // The popup menu also serves the scroll box and the page panel.
     for (QWidget* w : {static_cast<QWidget*>(VertScrollBox1), pnlMainForm}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -243,6 +242,10 @@ void TfrmMain::BuildTree() {
 QTreeWidgetItem* TfrmMain::TreeItemByCaption(const QString& caption) const {
     const auto found = TreeView1->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
+}
+
+void TfrmMain::RunTreeItem(QTreeWidgetItem* it) {
+    RunItem(static_cast<ItemCommand>(it->data(0, kCommandRole).toInt()), it->data(0, kTagRole).toInt());
 }
 
 void TfrmMain::RunItem(ItemCommand command, int tag) {
