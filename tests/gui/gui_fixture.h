@@ -50,10 +50,11 @@ public:
     // Answers the other modal dialogs; no script means Cancel.
     std::function<int(QDialog&)> exec;
     std::vector<QString> opened;
+    bool openSucceeds = true;  // false: no program on the desktop opens anything
     int Exec(QDialog& dialog) override { return exec ? exec(dialog) : 0; }
     bool OpenExternally(const QString& what) override {
         opened.push_back(what);
-        return true;
+        return openSucceeds;
     }
 
     std::vector<int> ErrorCodes() const {

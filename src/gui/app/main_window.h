@@ -128,7 +128,7 @@ public:
     void GetStockQuote();
     void GetFundQuote();
     void DefaultInternetLocations(int tag);
-    void OpenQuote(const QString& address);
+    void OpenQuote(const QString& prefix, const QString& symbol);
     void ApplyPageScale(QWidget* root);
     int CopyChooserSelection = 0;
     // Folders searched for the full word processor by Find Word, in order.

@@ -413,19 +413,19 @@ QString WithScheme(const QString& address) {
     return "https://" + address;
 }
 
-void TfrmMain::OpenQuote(const QString& address) {
-    const QString url = WithScheme(address);
+void TfrmMain::OpenQuote(const QString& prefix, const QString& symbol) {
+    const QString url = WithScheme(prefix) + symbol;
     if (!prompts_->OpenExternally(url)) ReportError(11550, "xdg-open could not open " + url.toStdString());
 }
 
 void TfrmMain::GetStockQuote() {
     std::optional<QString> symbol = prompts_->InputText(this, "Stock Quote Dialog", "Enter the stock symbol.", QString());
-    if (symbol) OpenQuote(QString::fromStdString(settings.stockQuotePrefix) + *symbol);
+    if (symbol) OpenQuote(QString::fromStdString(settings.stockQuotePrefix), *symbol);
 }
 
 void TfrmMain::GetFundQuote() {
     std::optional<QString> symbol = prompts_->InputText(this, "Fund Quote Dialog", "Enter the mutual fund symbol.", QString());
-    if (symbol) OpenQuote(QString::fromStdString(settings.fundQuotePrefix) + *symbol);
+    if (symbol) OpenQuote(QString::fromStdString(settings.fundQuotePrefix), *symbol);
 }
 
 void TfrmMain::DefaultInternetLocations(int tag) {
