@@ -1,6 +1,9 @@
 // The batch program's commands; each returns the process exit status.
 #pragma once
 
+#include "answers/answer_store.h"
+#include "worksheets/worksheet_grid.h"
+
 #include <string>
 #include <vector>
 
@@ -8,8 +11,20 @@ namespace tlw::batch {
 
 using Args = std::vector<std::string>;  // the arguments after the command name
 
-int RunRecalc(const Args& args);
-int RunPrint(const Args& args);
+// Options every command takes, wherever they stand after the command name.
+struct Options {
+    bool salvage = false;  // --salvage: go on with what a damaged client file let be read
+};
+
+int RunRecalc(const Args& args, const Options& options);
+int RunPrint(const Args& args, const Options& options);
+
+// Reads the command's client file. False (after a line on stderr saying why and that
+// nothing is written) for a file that cannot be read, or a damaged one unless salvaging.
+bool ReadInput(const std::string& path, TAnswer& store, Worksheets& sheets, const Options& options);
+
+// One line on stderr for each answer a save to `path` would change (characters outside cp1252).
+void ReportUnencodableAnswers(const std::string& path, const TAnswer& store, const Worksheets& sheets);
 
 // The program folder (the executable's folder with a trailing "/"), where the installed
 // data folders RTF, DAT and PSF are.

@@ -31,6 +31,11 @@ const char* const kUsage =
     "                                        RTF document\n"
     "  --help                                show this text\n"
     "\n"
+    "Options:\n"
+    "  --salvage                             a damaged client file (one that ends early or has a line\n"
+    "                                        that cannot be read) stops a command with nothing written;\n"
+    "                                        with --salvage the command goes on with what was read\n"
+    "\n"
     "Reports are printed to stderr, one line each, beginning with the code.\n"
     "Exit status: 0 done, 1 the job failed (the reason is on stderr), 2 wrong usage.\n";
 
@@ -47,10 +52,15 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    tlw::batch::Args args(argv + 2, argv + argc);
+    tlw::batch::Args args;
+    tlw::batch::Options options;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--salvage") == 0) options.salvage = true;
+        else args.emplace_back(argv[i]);
+    }
     try {
-        if (command == "recalc") return tlw::batch::RunRecalc(args);
-        if (command == "print") return tlw::batch::RunPrint(args);
+        if (command == "recalc") return tlw::batch::RunRecalc(args, options);
+        if (command == "print") return tlw::batch::RunPrint(args, options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tallowby-batch: %s\n", e.what());
         return 1;

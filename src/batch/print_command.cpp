@@ -1,6 +1,7 @@
 // tallowby-batch print IN.gd6 OUT.rtf (--items LIST | --all): reads a client file into a
 // fresh store and prints the chosen job-order rows exactly as the print command does
-// (pass, print-outs, merge, assembly) from the templates installed beside the program.
+// (pass, print-outs, merge, assembly) from the templates installed beside the program. A
+// damaged input prints nothing unless --salvage is given.
 #include "commands.h"
 
 #include "errors/report_error.h"
@@ -40,7 +41,7 @@ bool ParseItems(const std::string& list, std::set<int>& rows) {
 
 } // namespace
 
-int RunPrint(const Args& args) {
+int RunPrint(const Args& args, const Options& options) {
     std::set<int> rows;
     bool ok = false;
     if (args.size() == 3 && args[2] == "--all") {
@@ -57,10 +58,7 @@ int RunPrint(const Args& args) {
     const std::string& out = args[1];
     auto store = std::make_unique<TAnswer>();
     Worksheets sheets;
-    if (!ReadClientFileAt(in, *store, sheets)) {
-        std::fprintf(stderr, "tallowby-batch: %s was not read; nothing printed\n", in.c_str());
-        return 1;
-    }
+    if (!ReadInput(in, *store, sheets, options)) return 1;
     MergeState state;
     std::string document;
     const std::string name = std::filesystem::path(in).filename().string();

@@ -1,6 +1,8 @@
 // tallowby-batch recalc IN.gd6 OUT.gd6: reads a client file into a fresh store, runs the
 // recalculation pass once and writes the result with the client-file writer. Every report
-// made on the way goes to stderr (the handler main installs), one line each.
+// made on the way goes to stderr (the handler main installs), one line each, and so does
+// each answer the cp1252 file cannot hold as typed. A damaged input writes nothing unless
+// --salvage is given.
 #include "commands.h"
 
 #include "answers/answer_store.h"
@@ -14,7 +16,7 @@
 
 namespace tlw::batch {
 
-int RunRecalc(const Args& args) {
+int RunRecalc(const Args& args, const Options& options) {
     if (args.size() != 2) {
         std::fputs("usage: tallowby-batch recalc IN.gd6 OUT.gd6\n", stderr);
         return 2;
@@ -23,17 +25,14 @@ int RunRecalc(const Args& args) {
     const std::string& out = args[1];
     auto store = std::make_unique<TAnswer>();
     Worksheets sheets;
-    if (!ReadClientFileAt(in, *store, sheets)) {
-        if (store->ErrFlag)
-            std::fprintf(stderr, "tallowby-batch: %s: a page of the client file could not be read\n", in.c_str());
-        return 1;
-    }
+    if (!ReadInput(in, *store, sheets, options)) return 1;
     try {
         Calculate(*store, sheets);
     } catch (const AbortOperation& e) {
         std::fprintf(stderr, "tallowby-batch: recalculation stopped (%d); %s not written\n", e.Code(), out.c_str());
         return 1;
     }
+    ReportUnencodableAnswers(out, *store, sheets);
     std::string error;
     if (!SaveClientFile(out, *store, sheets, &error)) {
         std::fprintf(stderr, "tallowby-batch: cannot write %s: %s\n", out.c_str(), error.c_str());

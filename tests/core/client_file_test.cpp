@@ -63,8 +63,11 @@ TEST(ClientFile, FreshStoreWritesTheDocumentedLayoutAndReadsBackEqual) {
     TAnswer read;
     Worksheets readSheets;
     ErrorRecorder errors;
-    ASSERT_TRUE(ReadClientFile(bytes, read, readSheets));
+    ClientFileDamage damage;
+    damage.endedEarly = true;  // a reused record is cleared by the read
+    ASSERT_TRUE(ReadClientFile(bytes, read, readSheets, &damage));
     EXPECT_TRUE(errors.Empty());
+    EXPECT_FALSE(damage.Any());
     ExpectSameStores(store, read);
     EXPECT_EQ(readSheets, sheets);
 }
@@ -133,6 +136,7 @@ struct RefusalCase {
     const char* text;
     int code;
     const char* detailPart;
+    bool salvageable;  // past the program and version lines: some of the client was read
 };
 
 class ClientFileRefusal : public ::testing::TestWithParam<RefusalCase> {};
@@ -142,25 +146,35 @@ TEST_P(ClientFileRefusal, RefusesWithACodeAndNeverThrows) {
     TAnswer store;
     Worksheets sheets;
     auto lines = Lines(WriteClientFile(store, sheets));
-    lines[static_cast<size_t>(c.line < 0 ? lines.size() + static_cast<size_t>(c.line) : static_cast<size_t>(c.line))] = c.text;
+    const size_t at = c.line < 0 ? lines.size() + static_cast<size_t>(c.line) : static_cast<size_t>(c.line);
+    lines[at] = c.text;
     TAnswer read;
     Worksheets readSheets;
     ErrorRecorder errors;
-    EXPECT_FALSE(ReadClientFile(Join(lines), read, readSheets));
+    ClientFileDamage damage;
+    EXPECT_FALSE(ReadClientFile(Join(lines), read, readSheets, &damage));
     ASSERT_EQ(errors.Codes(), std::vector<int>{c.code});
     EXPECT_NE(errors.Reports()[0].detail.find(c.detailPart), std::string::npos) << errors.Reports()[0].detail;
+    EXPECT_TRUE(damage.Any());
+    EXPECT_FALSE(damage.endedEarly);
+    EXPECT_EQ(damage.notAClientFile, !c.salvageable);
+    EXPECT_EQ(damage.refused, c.salvageable);
+    EXPECT_EQ(damage.Salvageable(), c.salvageable);
+    if (c.salvageable) {
+        EXPECT_EQ(damage.stoppedAtLine, static_cast<long>(at) + 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClientFileRefusal,
-    ::testing::Values(RefusalCase{"ProgramLine", 0, "ABC", 33010, "ABC"},
-                      RefusalCase{"Version7", 1, "7.0", 33020, "7.0"},
-                      RefusalCase{"VersionText", 1, "six", 33020, "six"},
-                      RefusalCase{"CountNotANumber", 3 + 12, "lots", 33020, "line 16"},
-                      RefusalCase{"CountAbove100", 3 + 10, "101", 33020, "line 14"},
-                      RefusalCase{"CountBelowAnyInteger", 3 + 10, "-99999999999", 33020, "line 14"},
-                      RefusalCase{"NegativeRows", -11, "-1", 33020, "row count"},
-                      RefusalCase{"AbsurdRows", -1, "1000000", 33020, "row count"}),
+    ::testing::Values(RefusalCase{"ProgramLine", 0, "ABC", 33010, "ABC", false},
+                      RefusalCase{"Version7", 1, "7.0", 33020, "7.0", false},
+                      RefusalCase{"VersionText", 1, "six", 33020, "six", false},
+                      RefusalCase{"CountNotANumber", 3 + 12, "lots", 33020, "line 16", true},
+                      RefusalCase{"CountAbove100", 3 + 10, "101", 33020, "line 14", true},
+                      RefusalCase{"CountBelowAnyInteger", 3 + 10, "-99999999999", 33020, "line 14", true},
+                      RefusalCase{"NegativeRows", -11, "-1", 33020, "row count", true},
+                      RefusalCase{"AbsurdRows", -1, "1000000", 33020, "row count", true}),
     [](const ::testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
 
 TEST(ClientFile, AnUnreadableFlagSetsErrFlagWithoutAReport) {
@@ -171,9 +185,13 @@ TEST(ClientFile, AnUnreadableFlagSetsErrFlagWithoutAReport) {
     TAnswer read;
     Worksheets readSheets;
     ErrorRecorder errors;
-    EXPECT_FALSE(ReadClientFile(Join(lines), read, readSheets));
+    ClientFileDamage damage;
+    EXPECT_FALSE(ReadClientFile(Join(lines), read, readSheets, &damage));
     EXPECT_TRUE(read.ErrFlag);
     EXPECT_TRUE(errors.Empty());
+    EXPECT_TRUE(damage.blockUnreadable);
+    EXPECT_EQ(damage.stoppedAtLine, 107);
+    EXPECT_TRUE(damage.Salvageable());
 }
 
 TEST(ClientFile, OverrideLineAndIntegerLinesTakeTheFirstNumber) {
@@ -214,8 +232,11 @@ TEST(ClientFile, ACountOf100WritesAndDropsTheBlockAfterCopy99) {
     TAnswer read;
     Worksheets readSheets;
     ErrorRecorder errors;
-    ASSERT_TRUE(ReadClientFile(bytes, read, readSheets));
+    ClientFileDamage damage;
+    damage.endedEarly = true;  // a reused record is cleared by the read
+    ASSERT_TRUE(ReadClientFile(bytes, read, readSheets, &damage));
     EXPECT_TRUE(errors.Empty());
+    EXPECT_FALSE(damage.Any());
     ExpectSameStores(store, read);
 }
 
@@ -229,9 +250,14 @@ TEST(ClientFile, AFileThatEndsEarlyIsReadAndReportedOnce) {
     TAnswer read;
     Worksheets readSheets;
     ErrorRecorder errors;
-    EXPECT_TRUE(ReadClientFile(Join(lines), read, readSheets));
+    ClientFileDamage damage;
+    EXPECT_TRUE(ReadClientFile(Join(lines), read, readSheets, &damage));
     ASSERT_EQ(errors.Codes(), std::vector<int>{33020});
     EXPECT_EQ(errors.Reports()[0].detail, "ends early at line 5001");
+    EXPECT_TRUE(damage.endedEarly);
+    EXPECT_EQ(damage.firstMissingLine, 5001);
+    EXPECT_TRUE(damage.Any());
+    EXPECT_TRUE(damage.Salvageable());
     EXPECT_EQ(read.Get(1, 0, 0), "kept");
     EXPECT_EQ(readSheets.TSchedList.RowCount(), 0);
 }
@@ -321,9 +347,23 @@ TEST_F(AtomicSave, AMissingFileIsReportedWithItsPath) {
     TAnswer read;
     Worksheets sheets;
     ErrorRecorder errors;
-    EXPECT_FALSE(ReadClientFileAt((dir / "nope.gd6").string(), read, sheets));
+    ClientFileDamage damage;
+    EXPECT_FALSE(ReadClientFileAt((dir / "nope.gd6").string(), read, sheets, &damage));
     ASSERT_EQ(errors.Codes(), std::vector<int>{33020});
     EXPECT_NE(errors.Reports()[0].detail.find("nope.gd6"), std::string::npos);
+    EXPECT_TRUE(damage.unreadable);
+    EXPECT_FALSE(damage.Salvageable());
+}
+
+TEST_F(AtomicSave, AFolderIsAFileThatCannotBeRead) {
+    fs::create_directories(dir / "folder.gd6");
+    EXPECT_FALSE(ReadWholeFile((dir / "folder.gd6").string()));
+    TAnswer read;
+    Worksheets sheets;
+    ErrorRecorder errors;
+    EXPECT_FALSE(ReadClientFileAt((dir / "folder.gd6").string(), read, sheets));
+    ASSERT_EQ(errors.Codes(), std::vector<int>{33020});
+    EXPECT_NE(errors.Reports()[0].detail.find("folder.gd6"), std::string::npos);
 }
 
 } // namespace

@@ -25,6 +25,10 @@ const std::string kInstr2 =
     "You can probably click OK and continue. If this error persists, restart TLW6. If this is a "
     "date-related error, find the page and field and fix it. ";
 
+const std::string kInstr1 =
+    "One of TLW6's internal RTF or DAT files may be corrupted. If restarting doesn't fix the problem it may be "
+    "necessary to reinstall TLW6. ";
+
 INSTANTIATE_TEST_SUITE_P(
     Codes, CatalogueTest,
     ::testing::Values(
@@ -43,7 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
         CatalogueCase{12110, "ignored", "1211-Overflow Error. Too much worksheet information is being sent to the worksheet print out. The amount exceeds 25 pages in length. ", ""},
         CatalogueCase{9999, "", "Unidentified error -  999", "You must reduce the amount of text sent to the form referred to above. "},
         CatalogueCase{11063, "", "1106 -An error occurred while attempting to View a continuation page. ", "Possible memory error. Close any other programs. "},
-        CatalogueCase{17050, "", "Unidentified error -  1705", ""}));
+        CatalogueCase{17050, "", "Unidentified error -  1705", ""},
+        // The template, width file, marker or print document at fault is named after the text.
+        CatalogueCase{21231, "The template /d/RTF/PAGE5.RTF cannot be read: it does not exist.", "2123-TransferDocument. This error occurs as TLW6 substitutes text for the variables in the RTF template. This can occur when the RTF has been corrupted and reinstalling TLW6 may fix the problem. The template /d/RTF/PAGE5.RTF cannot be read: it does not exist.", kInstr1},
+        CatalogueCase{21235, "/home/u/out.rtf (Permission denied)", "2123-TransferDocument. This error occurs as TLW6 substitutes text for the variables in the RTF template. This can occur when the RTF has been corrupted and reinstalling TLW6 may fix the problem. /home/u/out.rtf (Permission denied)", "An error occurred during a printing operation. Make sure your printer is ready. "},
+        CatalogueCase{21101, "The marker /$51/ on page 5 is beyond the page's fields (0 to 50).", "2110-InsertString. This error occurs as TLW6 substitutes text for the variables in the RTF template. This can occur when the RTF has been corrupted and reinstalling TLW6 should fix the problem. The marker /$51/ on page 5 is beyond the page's fields (0 to 50).", kInstr1},
+        CatalogueCase{21011, "The width file /d/DAT/PAGE5.DAT cannot be read: line 2 is not seven numbers.", "2101-ConvertTeens. There was a dollar error on the attorney fee form. The width file /d/DAT/PAGE5.DAT cannot be read: line 2 is not seven numbers.", kInstr1},
+        CatalogueCase{21231, "", "2123-TransferDocument. This error occurs as TLW6 substitutes text for the variables in the RTF template. This can occur when the RTF has been corrupted and reinstalling TLW6 may fix the problem. ", kInstr1}));
 
 TEST(ReportError, GoesToTheInstalledHandlerAndRecorderRestoresThePrevious) {
     std::vector<int> outer;

@@ -62,6 +62,45 @@ TEST_F(DateTest, ConvertDateSpellsTheMonth) {
     EXPECT_EQ(errors.Reports()[0].detail, "next week");
 }
 
+// A short date's year has two or four digits, or is left out (this year); any other
+// width is a date that cannot be converted.
+struct YearCase {
+    const char* text;
+    const char* converted;  // the text itself when it is reported
+    bool reported;
+};
+class ShortDateYearTest : public DateTest, public ::testing::WithParamInterface<YearCase> {};
+TEST_P(ShortDateYearTest, TwoOrFourDigitsOrNone) {
+    EXPECT_EQ(ConvertDate(GetParam().text), GetParam().converted);
+    if (GetParam().reported) {
+        ASSERT_EQ(errors.Codes(), std::vector<int>{21220});
+        EXPECT_EQ(errors.Reports()[0].detail, GetParam().text);
+    } else {
+        EXPECT_TRUE(errors.Empty());
+    }
+    EXPECT_EQ(ParseShortDate(GetParam().text).has_value(), !GetParam().reported);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Years, ShortDateYearTest,
+    ::testing::Values(YearCase{"1/5/2018", "January 5, 2018", false},
+                      YearCase{"1/5/0218", "January 5, 218", false},
+                      YearCase{"1/5/18", "January 5, 2018", false},
+                      YearCase{"1/5/00", "January 5, 2000", false},
+                      YearCase{"1/5/ 18 ", "January 5, 2018", false},
+                      YearCase{"1/5", "January 5, 2026", false},
+                      YearCase{"1/5/0", "1/5/0", true},
+                      YearCase{"1/5/7", "1/5/7", true},
+                      YearCase{"1/5/218", "1/5/218", true},
+                      YearCase{"1/5/999", "1/5/999", true},
+                      YearCase{"1/5/", "1/5/", true},
+                      YearCase{"1/5/20180", "1/5/20180", true}));
+
+TEST_F(DateTest, AThreeDigitYearIsNoDateForTheOtherReaders) {
+    EXPECT_EQ(NormalizeDateText("Jan 5, 218"), "1/5/218");
+    EXPECT_EQ(Str2Date("Jan 5, 218"), (Date{2026, 12, 12}));
+    EXPECT_EQ(errors.Codes(), std::vector<int>{21340});
+}
+
 TEST_F(DateTest, Str2DateReadsShortAndMonthWordDates) {
     EXPECT_EQ(Str2Date("Mar 14, 2018"), (Date{2018, 3, 14}));
     EXPECT_EQ(Str2Date("January 5, 2018"), (Date{2018, 1, 5}));

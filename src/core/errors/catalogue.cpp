@@ -8,7 +8,11 @@
 namespace tlw {
 namespace {
 
-enum class Detail { None, Append, Between };
+// Append: the text is followed by the detail. Between: the detail stands between the two
+// pieces. Named: the detail, when there is one, is a sentence naming the file or the
+// template marker at fault, after the text (a catalogue text alone names nothing, so a user
+// could not tell which of some two hundred installed files to look at).
+enum class Detail { None, Append, Between, Named };
 
 struct Entry {
     int number;
@@ -52,13 +56,13 @@ constexpr Entry kCatalogue[] = {
     {1900, "1900-Error messages go here", Detail::None, ""},
     {2000, "2000-Error messages go here. ", Detail::None, ""},
     {2100, "2100-Error messages go here", Detail::None, ""},
-    {2101, "2101-ConvertTeens. There was a dollar error on the attorney fee form. ", Detail::None, ""},
+    {2101, "2101-ConvertTeens. There was a dollar error on the attorney fee form. ", Detail::Named, ""},
     {2102, "2102-ConvertDate. TLW6 was unable to convert a date to a string. ", Detail::None, ""},
     {2106, "2106-GetNumFromText. Possible bad RTF template file. ", Detail::None, ""},
     {2107, "2107-GetNumFromText. Possible bad RTF template file. ", Detail::None, ""},
     {2108, "2108-DisplayAbbrFileName. ", Detail::None, ""},
     {2109, "2109-Float2Dollar. An error occurred when TLW6 attempted to convert real number to a text representation. ", Detail::None, ""},
-    {2110, "2110-InsertString. This error occurs as TLW6 substitutes text for the variables in the RTF template. This can occur when the RTF has been corrupted and reinstalling TLW6 should fix the problem. ", Detail::None, ""},
+    {2110, "2110-InsertString. This error occurs as TLW6 substitutes text for the variables in the RTF template. This can occur when the RTF has been corrupted and reinstalling TLW6 should fix the problem. ", Detail::Named, ""},
     {2111, "2111-MakeReal. An error occurred while TLW6 was attempting to read a real number, ie., converting one of your text entries to a real number. Check your entries. ", Detail::None, ""},
     {2112, "2112-MakeReal_2. An error occurred while TLW6 was attempting to read a real number, ie., converting one of your text entries to a real number. Check your entries. ", Detail::None, ""},
     {2113, "2113-MakeTab. An error occurred decoding a tab position in the screen/print TXT file. ", Detail::None, ""},
@@ -71,7 +75,7 @@ constexpr Entry kCatalogue[] = {
     {2120, "2120-Str2Float_2. An error occurred while TLW6 was attempting to convert this text to a real number: ", Detail::Append, ""},
     {2121, "2121-Str2Int. An error occurred while TLW6 was attempting to convert this text to an integer number: ", Detail::Append, ""},
     {2122, "2122-ConvertDate. An error occurred while TLW6 was attempting to convert this text to a date: ", Detail::Append, ""},
-    {2123, "2123-TransferDocument. This error occurs as TLW6 substitutes text for the variables in the RTF template. This can occur when the RTF has been corrupted and reinstalling TLW6 may fix the problem. ", Detail::None, ""},
+    {2123, "2123-TransferDocument. This error occurs as TLW6 substitutes text for the variables in the RTF template. This can occur when the RTF has been corrupted and reinstalling TLW6 may fix the problem. ", Detail::Named, ""},
     {2124, "2124-TrimStr. ", Detail::None, ""},
     {2125, "2125-TransferAnswers. This error occurs as TLW6 substitutes text for the variables in the RTF template. This can occur when the RTF has been corrupted and reinstalling TLW6 may fix the problem. ", Detail::None, ""},
     {2126, "2126-NumberToWords. ", Detail::None, ""},

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -89,6 +90,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
+    // A folder opens as a stream on this platform and then claims an impossible size.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string bytes;

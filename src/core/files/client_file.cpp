@@ -130,19 +130,25 @@ std::string WriteClientFile(TAnswer& store, const Worksheets& worksheets) {
     return out;
 }
 
-bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& worksheets) {
+bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& worksheets, ClientFileDamage* damage) {
+    ClientFileDamage ignored;
+    ClientFileDamage& found = damage ? *damage : ignored;
+    found = ClientFileDamage{};
     Source in(bytes);
     try {
         const std::string_view program = in.Next();
         if (program.find("TLW6") == std::string_view::npos && program.find("TLW5") == std::string_view::npos) {
             ReportError(33010, Cp1252ToUtf8(program));
+            found.notAClientFile = true;
             return false;
         }
         const std::string_view versionLine = in.Next();
         const std::optional<double> version = ParseLeadingDecimal(versionLine);
         const double whole = version ? std::trunc(*version) : 0;
-        if (!version || (whole != 5 && whole != 6))
+        if (!version || (whole != 5 && whole != 6)) {
+            found.notAClientFile = true;
             throw Refused{33020, "unknown version " + Cp1252ToUtf8(versionLine)};
+        }
 
         in.Next();  // "***** Page Counts"
         for (int p = 0; p < kPageCount; ++p) {
@@ -167,6 +173,8 @@ bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& workshee
                     const std::optional<long long> flag = ReadInteger(in);
                     if (!flag) {
                         store.ErrFlag = true;
+                        found.blockUnreadable = true;
+                        found.stoppedAtLine = in.Line();
                         return false;
                     }
                     if (dropped) continue;
@@ -194,20 +202,32 @@ bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& workshee
                 for (int row = 0; row < rows; ++row) grid->Cell(col, row) = Cp1252ToUtf8(in.Next());
         }
     } catch (const Refused& refused) {
+        if (!found.notAClientFile) {
+            found.refused = true;
+            found.stoppedAtLine = in.Line();
+        }
         ReportError(refused.code, refused.detail);
         return false;
     }
-    if (in.EndedEarly()) ReportError(33020, "ends early at line " + std::to_string(in.FirstMissing()));
+    if (in.EndedEarly()) {
+        found.endedEarly = true;
+        found.firstMissingLine = in.FirstMissing();
+        ReportError(33020, "ends early at line " + std::to_string(in.FirstMissing()));
+    }
     return true;
 }
 
-bool ReadClientFileAt(const std::string& path, TAnswer& store, Worksheets& worksheets) {
+bool ReadClientFileAt(const std::string& path, TAnswer& store, Worksheets& worksheets, ClientFileDamage* damage) {
     std::optional<std::string> bytes = ReadWholeFile(path);
     if (!bytes) {
+        if (damage) {
+            *damage = ClientFileDamage{};
+            damage->unreadable = true;
+        }
         ReportError(33020, path);
         return false;
     }
-    return ReadClientFile(*bytes, store, worksheets);
+    return ReadClientFile(*bytes, store, worksheets, damage);
 }
 
 bool SaveClientFile(const std::string& path, TAnswer& store, const Worksheets& worksheets,

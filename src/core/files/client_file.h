@@ -14,13 +14,33 @@ namespace tlw {
 // The file's bytes. Copies the counts of pages 21, 23, 33 onto 22, 24, 34 first.
 std::string WriteClientFile(TAnswer& store, const Worksheets& worksheets);
 
+// What a read found wrong with a file, for callers that must not take a damaged file for a
+// whole one (the reports themselves are made by the reader as before).
+struct ClientFileDamage {
+    bool notAClientFile = false;  // refused at its program or version line: nothing was read
+    bool endedEarly = false;      // the file stops before its last line; read as far as it goes
+    long firstMissingLine = 0;    // with endedEarly: the first line the file lacks (from 1)
+    bool refused = false;         // a count line was refused (33020); reading stopped there
+    bool blockUnreadable = false; // a page copy block could not be read (ErrFlag); stopped there
+    long stoppedAtLine = 0;       // with refused or blockUnreadable: the line reading stopped at
+    bool unreadable = false;      // ReadClientFileAt only: the file could not be opened or read
+
+    bool Any() const { return notAClientFile || endedEarly || refused || blockUnreadable || unreadable; }
+    // Some of the client was read into the store: a damaged file that can be salvaged.
+    bool Salvageable() const { return !notAClientFile && !unreadable; }
+};
+
 // Reads a file into a store the caller has just created. False when the file is refused
 // (33010, 33020) or a page copy block cannot be read (ErrFlag set, no report). A file that
 // ends early is read as far as it goes and reported once (33020, "ends early at line N").
-bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& worksheets);
+// When `damage` is given it says what was wrong; after a false result the store and the
+// worksheets hold what was read before reading stopped.
+bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& worksheets,
+                    ClientFileDamage* damage = nullptr);
 
 // Opens and reads a file; a file that cannot be opened reports 33020 with its path.
-bool ReadClientFileAt(const std::string& path, TAnswer& store, Worksheets& worksheets);
+bool ReadClientFileAt(const std::string& path, TAnswer& store, Worksheets& worksheets,
+                      ClientFileDamage* damage = nullptr);
 
 // Writes the client atomically over `path`. False with a sentence in `error` on failure;
 // the previous file is then untouched.

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <map>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -76,6 +78,20 @@ std::string JoinLinesCRLF(const std::string& bytes) {
     return out;
 }
 
+// Why a file could not be read, in words for the report that names it.
+std::string WhyUnreadable(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return "it does not exist";
+    if (status.type() == std::filesystem::file_type::directory) return "it is a folder";
+    errno = 0;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fclose(f);
+        return "reading it failed";
+    }
+    return errno != 0 ? std::strerror(errno) : "it cannot be opened";
+}
+
 } // namespace
 
 // A job reads each template and width file once: pages printed many times (the inventory
@@ -87,15 +103,15 @@ const PrintJob::LoadedTemplate* PrintJob::Load(int layout) {
     const std::string datPath = TemplatePath(folders_.datFolder, layout, "DAT");
     std::optional<std::string> templ = ReadWholeFile(rtfPath);
     if (!templ) {
-        ReportError(21231, rtfPath);
+        ReportError(21231, "The template " + rtfPath + " cannot be read: " + WhyUnreadable(rtfPath) + ".");
         return nullptr;
     }
     std::optional<std::string> dat = ReadWholeFile(datPath);
     if (!dat) {
-        ReportError(21231, datPath);
+        ReportError(21231, "The width file " + datPath + " cannot be read: " + WhyUnreadable(datPath) + ".");
         return nullptr;
     }
-    std::optional<WidthTable> widths = ReadWidthFile(*dat);
+    std::optional<WidthTable> widths = ReadWidthFile(*dat, datPath);
     if (!widths) return nullptr;  // reported 21011
     LoadedTemplate t{JoinLinesCRLF(*templ), std::move(*widths), {}, {}};
     t.stops = ScanStops(t.text);

@@ -77,7 +77,7 @@ bool ParseIntToken(std::string_view tok, double& out) {
 
 } // namespace
 
-std::optional<WidthTable> ReadWidthFile(std::string_view bytes) {
+std::optional<WidthTable> ReadWidthFile(std::string_view bytes, std::string_view source) {
     WidthTable table;
     LineReader lines(bytes);
     std::string_view line;
@@ -108,7 +108,10 @@ std::optional<WidthTable> ReadWidthFile(std::string_view bytes) {
             pos = end;
         }
         if (!ok) {
-            ReportError(21011, "line " + std::to_string(lines.LineNumber()));
+            const std::string where = "line " + std::to_string(lines.LineNumber());
+            ReportError(21011, source.empty() ? where
+                                              : "The width file " + std::string(source) + " cannot be read: " + where +
+                                                    " is not seven numbers.");
             return std::nullopt;
         }
         if (table.widths.size() < 401) table.widths.push_back(static_cast<int>(v[1]) == 4 ? v[4] * v[5] : v[5]);
@@ -334,7 +337,9 @@ bool RtfMerger::MergeInto(std::string_view in, std::string& out, int page, int c
                 if (!TAnswer::IsField(page, field)) {
                     std::string marker = "/";
                     for (int k = 0; k < used; ++k) marker += ch(k);
-                    ReportError(21101, marker + " on page " + std::to_string(page));
+                    ReportError(21101, "The marker " + marker + " on page " + std::to_string(page) +
+                                           " is beyond the page's fields (0 to " +
+                                           std::to_string(TAnswer::FieldCount(page) - 1) + ").");
                     return false;
                 }
                 // The scan resumes after the rendering: text a user typed is printed as

@@ -29,8 +29,8 @@ struct WidthTable {
 
 // Parses a width file: one line of seven numbers per field (int, kind, int, real, A, B,
 // int); the width is A x B when kind is 4, else B. A line that is not seven numbers
-// reports 21011 and gives nothing.
-std::optional<WidthTable> ReadWidthFile(std::string_view bytes);
+// reports 21011 (naming `source`, the file's path, when given) and gives nothing.
+std::optional<WidthTable> ReadWidthFile(std::string_view bytes, std::string_view source = {});
 
 // Measures a UTF-8 text in Arial at a point size, in pixels at 96 pixels per inch.
 using TextMeasurer = std::function<double(std::string_view text, double pointSize)>;

@@ -121,6 +121,9 @@ std::optional<Date> ParseShortDate(std::string_view text) {
     const Date today = Today();
     int year = today.year;
     if (count == 3) {
+        // A year of one or three digits is a slip of the keyboard ("1/5/218", "1/5/0"), not a
+        // year anyone means: taken, it would print a date centuries away without a word.
+        if (widths[2] != 2 && widths[2] != 4) return std::nullopt;
         year = parts[2];
         if (widths[2] <= 2) {
             // Two-digit years fall in the window of 50 years before today's year onward.

@@ -20,7 +20,8 @@ std::string NumberToWords(double x);
 std::string ConvertTeens(std::string_view text);
 
 // The short date format M/D/YYYY: "1/5/2018", "01/05/18" (two-digit years in the window
-// of 50 years around today), "1/5" (this year). Blanks around the parts are allowed.
+// of 50 years around today), "1/5" (this year). Blanks around the parts are allowed. A year
+// of one or three digits is not a date.
 std::optional<Date> ParseShortDate(std::string_view text);
 std::string FormatShortDate(const Date& d);  // "1/5/2018"
 

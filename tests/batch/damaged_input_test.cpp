@@ -1,0 +1,162 @@
+// tallowby-batch with damaged client files: every command stops before writing anything,
+// and --salvage goes on with what was read, still printing the reports.
+#include "answers/answer_store.h"
+#include "files/client_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tlw {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFixtures = TLW_FIXTURES;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct BatchRun {
+    int status = -1;
+    std::string err;
+};
+
+BatchRun Batch(const std::string& args, const fs::path& dir) {
+    const fs::path errFile = dir / "stderr.txt";
+    const std::string command = std::string(TLW_BIN_DIR) + "/tallowby-batch " + args + " 2>" + errFile.string();
+    const int raw = std::system(command.c_str());
+    return BatchRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(errFile)};
+}
+
+struct Input {
+    const char* name;
+    const char* fixture;   // under tests/fixtures; "" for a file made by the test
+    const char* reported;  // a text stderr holds in every run (the reader's report or the batch line)
+    const char* damage;    // the batch program's account of the damage; "" when there is none to salvage
+    const char* kept;      // a page 1 answer a salvaged client still holds; "" for none
+};
+
+const Input kInputs[] = {
+    {"Whole", "recalc/small_client.gd6", "", "", "Grace Guardian"},
+    {"EndsInCounts", "damaged/ends_in_counts.gd6", "33020 ", "it ends early at line 45", ""},
+    {"EndsInPageData", "damaged/ends_in_page_data.gd6", "ends early at line 281", "it ends early at line 281",
+     "Grace Guardian"},
+    // The whole page data, cut two lines into the time worksheet's cells.
+    {"EndsInWorksheets", "", "ends early at line 21005", "it ends early at line 21005", "Grace Guardian"},
+    {"UnreadableFlag", "damaged/bad_flag.gd6", "line 186 could not be read", "line 186 could not be read",
+     "Grace Guardian"},
+    {"CountNotANumber", "damaged/bad_count.gd6", "33020 ", "reading stopped at line 20", ""},
+    {"NotAClientFile", "damaged/not_a_client.gd6", "33010 ", "", ""},
+    {"Missing", "damaged/no_such_file.gd6", "33020 ", "", ""},
+};
+
+struct Command {
+    const char* name;
+    const char* args;  // IN, OUT and SALVAGE (the option or nothing) are put in place of the words
+    const char* out;
+};
+
+const Command kCommands[] = {
+    {"Recalc", "recalc IN OUT SALVAGE", "out.gd6"},
+    {"Print", "print IN OUT --items 1,2 SALVAGE", "out.rtf"},
+    {"PrintOptionFirst", "print SALVAGE IN OUT --all", "out.rtf"},
+};
+
+void PrintTo(const Input& input, std::ostream* os) { *os << input.name; }
+void PrintTo(const Command& command, std::ostream* os) { *os << command.args; }
+
+using Case = std::tuple<Input, Command, bool>;
+
+class DamagedInput : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("tlw_batch_damaged_" + std::to_string(::getpid()) + "_" +
+               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string InputPath(const Input& input) {
+        if (*input.fixture) return kFixtures + "/" + input.fixture;
+        std::string whole = ReadAll(kFixtures + "/recalc/small_client.gd6");
+        // Drop the last two lines (each ends with CR LF).
+        size_t end = whole.size() - 2;
+        for (int i = 0; i < 2; ++i) end = whole.rfind("\r\n", end - 1);
+        const fs::path cut = dir / "cut.gd6";
+        std::ofstream(cut, std::ios::binary) << whole.substr(0, end + 2);
+        return cut.string();
+    }
+
+    fs::path dir;
+};
+
+std::string Replace(std::string text, const std::string& word, const std::string& by) {
+    const size_t at = text.find(word);
+    return at == std::string::npos ? text : text.replace(at, word.size(), by);
+}
+
+TEST_P(DamagedInput, WritesNothingUnlessSalvaging) {
+    const auto& [input, command, salvage] = GetParam();
+    const fs::path out = dir / command.out;
+    const std::string args = Replace(Replace(Replace(command.args, "SALVAGE", salvage ? "--salvage" : ""), "IN",
+                                             InputPath(input)),
+                                     "OUT", out.string());
+    const BatchRun r = Batch(args, dir);
+    const bool whole = std::string(input.name) == "Whole";
+    const bool salvageable = *input.damage != 0;
+    const bool expectWritten = whole || (salvageable && salvage);
+
+    EXPECT_EQ(r.status, expectWritten ? 0 : 1) << r.err;
+    EXPECT_EQ(fs::exists(out), expectWritten) << r.err;
+    EXPECT_NE(r.err.find(input.reported), std::string::npos) << r.err;
+    if (whole) {
+        EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
+    } else if (!salvageable) {
+        EXPECT_NE(r.err.find("was not read; nothing written"), std::string::npos) << r.err;
+    } else if (salvage) {
+        EXPECT_NE(r.err.find(std::string("is damaged (") + input.damage + ")"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("going on with what was read"), std::string::npos) << r.err;
+    } else {
+        EXPECT_NE(r.err.find(std::string("is damaged (") + input.damage + "); nothing written"), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("--salvage"), std::string::npos) << r.err;
+    }
+    if (!expectWritten) return;
+    if (std::string(command.name) == "Recalc") {
+        // The salvaged client is a whole file now, holding what was read.
+        auto store = std::make_unique<TAnswer>();
+        Worksheets sheets;
+        ClientFileDamage damage;
+        ASSERT_TRUE(ReadClientFileAt(out.string(), *store, sheets, &damage));
+        EXPECT_FALSE(damage.Any());
+        if (*input.kept) {
+            EXPECT_EQ(store->Get(1, 0, 23), input.kept);
+        }
+    } else {
+        EXPECT_EQ(ReadAll(out).rfind("{\\rtf1", 0), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedInput,
+    ::testing::Combine(::testing::ValuesIn(kInputs), ::testing::ValuesIn(kCommands), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<Case>& p) {
+        return std::string(std::get<0>(p.param).name) + "_" + std::get<1>(p.param).name +
+               (std::get<2>(p.param) ? "_Salvage" : "");
+    });
+
+} // namespace
+} // namespace tlw
