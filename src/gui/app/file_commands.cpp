@@ -5,13 +5,19 @@
 
 #include "app/busy_cursor.h"
 
+#include "answers/page_tables.h"
+#include "display/field_labels.h"
 #include "display/page_transfer.h"
+#include "files/unencodable_answers.h"
+#include "worksheets/worksheet_editor.h"
 #include "errors/report_error.h"
 #include "files/client_file.h"
 #include "output/text_render.h"
 #include "worksheets/worksheet_window.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <algorithm>
 #include <QFileInfo>
 #include <cstdlib>
 
@@ -65,11 +71,7 @@ bool ReadNoticingEarlyEnd(const QString& path, TAnswer& store, Worksheets& sheet
     endedEarlyAt = 0;
     std::vector<ErrorReport> others;
     ErrorHandler previous = SetErrorHandler([&](const ErrorReport& r) {
-        static const std::string kEarly = "ends early at line ";
-        if (r.code == 33020 && r.detail.rfind(kEarly, 0) == 0) {
-            endedEarlyAt = std::max(1, std::atoi(r.detail.c_str() + kEarly.size()));
-            return;
-        }
+        if (r.code == 33020 && r.detail.rfind("ends early", 0) == 0) return;  // said below
         others.push_back(r);
     });
     struct Restore {
@@ -77,12 +79,14 @@ bool ReadNoticingEarlyEnd(const QString& path, TAnswer& store, Worksheets& sheet
         ~Restore() { SetErrorHandler(std::move(previous)); }
     };
     bool ok;
+    ClientFileDamage damage;
     {
         Restore restore{previous};
         BusyCursor busy;
-        ok = ReadClientFileAt(path.toStdString(), store, sheets);
+        ok = ReadClientFileAt(path.toStdString(), store, sheets, &damage);
     }
     for (const ErrorReport& r : others) ReportError(r.code, r.detail);
+    if (ok && damage.endedEarly) endedEarlyAt = static_cast<int>(std::max(1L, damage.firstMissingLine));
     return ok;
 }
 
@@ -207,6 +211,59 @@ void TfrmMain::ReOpenClick(int index) {
     DisplayAPage(100);
 }
 
+namespace {
+
+QString WorksheetPlace(AnswerPlace place, int row, int column) {
+    const WorksheetKind kind = place == AnswerPlace::AssetWorksheet     ? WorksheetKind::Asset
+                               : place == AnswerPlace::ExpenseWorksheet ? WorksheetKind::Expense
+                                                                        : WorksheetKind::Time;
+    const char* name = kind == WorksheetKind::Asset ? "Asset worksheet" : kind == WorksheetKind::Expense ? "Expense worksheet" : "Time worksheet";
+    QString columnName = QString("column %1").arg(column + 1);
+    for (const auto& [col, title] : WorksheetEditor::VisibleColumns(kind))
+        if (col == column) columnName = QString::fromStdString(title);
+    return QString("%1, row %2, %3").arg(name).arg(row + 1).arg(columnName);
+}
+
+} // namespace
+
+// The client file is cp1252: a character it lacks would be saved as "?". The user is told
+// which fields hold such characters and may go back to change them; true to save anyway.
+bool TfrmMain::ConfirmUnencodableAnswers() {
+    const std::vector<UnencodableAnswer> found = FindUnencodableAnswers(*Answers, Sheets);
+    if (found.empty()) return true;
+    const QString psf = QString::fromStdString(settings.psfFolder);
+    QStringList lines;
+    constexpr size_t kListed = 12;
+    for (size_t i = 0; i < found.size() && i < kListed; ++i) {
+        const UnencodableAnswer& a = found[i];
+        const QString where = a.place == AnswerPlace::Page
+                                  ? PageName(a.page, a.copy) + ", \"" + FieldLabel(psf, a.page, a.copy, a.field) + "\""
+                                  : WorksheetPlace(a.place, a.row, a.column);
+        lines << "    " + where + ": " + QString::fromStdString(a.characters);
+    }
+    if (found.size() > kListed) lines << QString("    and %1 more").arg(found.size() - kListed);
+    const QString text = "Some answers hold characters that a client file cannot keep; saved as they are, each of "
+                         "them would become \"?\":\n\n" +
+                         lines.join("\n") +
+                         "\n\nSave anyway, with \"?\" in their place? Choose No to go back and change them.";
+    if (prompts_->AskYesNo(this, text) == Reply::Yes) return true;
+    // Back to the first field named, so it can be changed.
+    const auto first = std::find_if(found.begin(), found.end(), [](const UnencodableAnswer& a) {
+        return a.place == AnswerPlace::Page && PageCatalogue(a.page).shownOnScreen;
+    });
+    if (first != found.end()) {
+        DisplayAPage(first->page * 100 + first->copy);
+        for (QWidget* w : pnlMainForm->findChildren<QWidget*>()) {
+            if (w->property("tag").isValid() && TagOf(w) % 1000 == first->field && w->focusPolicy() != Qt::NoFocus &&
+                !qobject_cast<QLabel*>(w)) {
+                w->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
+    return false;
+}
+
 bool TfrmMain::SaveFile() {
     CommitFocusedField();
     if (OpenWorksheet) OpenWorksheet->SaveStringGrid();
@@ -215,6 +272,7 @@ bool TfrmMain::SaveFile() {
         SaveAsClick();
         return !Modified;
     }
+    if (!ConfirmUnencodableAnswers()) return false;
     std::string error;
     bool ok;
     {

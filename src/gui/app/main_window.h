@@ -210,6 +210,7 @@ private:
     // Opens what could be read of a file that ends early as an untitled, recovered copy.
     void OpenRecovered(const QString& path, int endedEarlyAt);
     void EnsureWorksheetRows();
+    bool ConfirmUnencodableAnswers();
     bool HandleOverrideKey(QWidget* w, QKeyEvent* key);
     void RunTreeItem(QTreeWidgetItem* item);
     void OpenOrSayWhere(const QString& file, const QString& what);
