@@ -179,6 +179,15 @@ private slots:
         QCOMPARE(win->Button("cbtnSmlRefresh")->x(), exit);
     }
 
+    void otherShortcutsStillWorkFromAPageField() {
+        Start();
+        auto* county = win->pnlMainForm->findChild<QLineEdit*>("edtCounty");
+        county->setFocus();
+        QTest::keyClick(county, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(prompts->dialogs.size(), size_t(1));
+        QCOMPARE(prompts->dialogs[0].title, QString("Open File Dialog"));
+    }
+
     void anUntitledClientWithNoWardNameProposesUntitled() {
         Start();
         win->SaveAsClick();

@@ -235,7 +235,7 @@ void TfrmMain::Gathered(const std::function<void()>& run) {
     std::vector<ErrorReport> fromPasses;
     for (const GatheredReport& g : gathered)
         if (g.fromPass) fromPasses.push_back(g.report);
-    MarkReportedFields(fromPasses);
+    if (passesRun_ != passesBefore) MarkReportedFields(fromPasses);
     // A report of the pass is shown the first time a text raises it, and not again while the
     // client is open (every pass rereads its sources and would raise it again); one about no
     // text in particular may come back once a pass has gone without it. A command's own
