@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QTableWidget>
@@ -229,6 +230,8 @@ private slots:
     void thePageFadeIsASettingOfTheProgramsOwnFile() {
         Start();
         QVERIFY(win->programSettings.pageFade);
+        // Reached from the Options menu (the Application menu is not shown here).
+        QVERIFY(win->findChild<QMenu*>("mnuTools")->actions().contains(win->Action("mnuPreferences")));
         prompts->exec = [](QDialog& d) {
             auto* dlg = qobject_cast<TfrmPreferenceDlg*>(&d);
             if (!dlg) return 0;

@@ -103,6 +103,9 @@ void TfrmMain::BuildMenus() {
     add(tools, "mnuShrinkFont", "ShrinkFont", {}, [this] { ShrinkFontOnClick(); });
     add(tools, "mnuInsertToday", "Insert Today", QKeySequence("Ctrl+T"), [this] { Inserttoday(); });
     add(tools, "mnuGhostPrompts", "Ghost Prompts", {}, [this] { GhostPromptsClick(); })->setCheckable(true);
+    // The Application menu is not shown on this platform: its Preferences (folders, toolbars,
+    // the page fade) are reached from here.
+    tools->addAction(Action("mnuPreferences"));
     QMenu* locations = tools->addMenu("&Default File Locations");
     add(locations, "mnuClientGD6Files", "Client GD6 Files...", QKeySequence("Ctrl+Shift+F1"), [this] { DefaultFileLocation(0); });
     add(locations, "mnuClientGD5Files", "Client GD5 Files", {}, [this] { DefaultFileLocation(1); });
