@@ -177,14 +177,17 @@ void TfrmMain::OpenClick() {
 void TfrmMain::ReOpenClick(int index) {
     CommitFocusedField();
     if (index < 0 || static_cast<size_t>(index) >= settings.recentFiles.size()) return;
+    // The entry the user chose; saving first (Save As) may put another name above it.
+    const std::string chosen = settings.recentFiles[static_cast<size_t>(index)];
     if (!AskToSave()) return;
-    const QString entry = QString::fromStdString(settings.recentFiles[static_cast<size_t>(index)]);
+    const QString entry = QString::fromStdString(chosen);
     if (!QFileInfo::exists(entry)) {
         // Say what happened and offer to tidy the list; the current client stays as it was.
         if (prompts_->AskYesNo(this, "The file " + entry +
                                          " no longer exists: it may have been moved, renamed or deleted.\n\n"
                                          "Remove it from the list of recent files?") == Reply::Yes) {
-            settings.recentFiles.erase(settings.recentFiles.begin() + index);
+            auto& list = settings.recentFiles;
+            list.erase(std::remove(list.begin(), list.end(), chosen), list.end());
             UpdateRecentFilesMenu();
         }
         return;

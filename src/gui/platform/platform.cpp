@@ -34,13 +34,11 @@ QString XdgMime(const QStringList& args) {
 bool DesktopHasHandlerFor(const QString& fileOrUrl) {
     // Without xdg-mime nothing can be asked: the opener is left to try.
     if (QStandardPaths::findExecutable("xdg-mime").isEmpty()) return true;
-    QString type;
-    if (fileOrUrl.contains("://")) {
-        type = "x-scheme-handler/" + QUrl(fileOrUrl).scheme();
-    } else {
-        type = XdgMime({"query", "filetype", fileOrUrl});
-        if (type.isEmpty()) return true;
-    }
+    // A web address may reach a browser by other ways ($BROWSER, the desktop's settings):
+    // the opener is left to try.
+    if (fileOrUrl.contains("://")) return true;
+    const QString type = XdgMime({"query", "filetype", fileOrUrl});
+    if (type.isEmpty()) return true;
     return !XdgMime({"query", "default", type}).isEmpty();
 }
 
