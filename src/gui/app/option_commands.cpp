@@ -314,13 +314,13 @@ void TfrmMain::DefaultFileLocation(int tag) {
 // where the file is, so it can be opened by hand.
 void TfrmMain::OpenOrSayWhere(const QString& file, const QString& what) {
     if (!QFileInfo::exists(file)) {
-        prompts_->Warn(this, "Tallowby", "The " + what + " was not found. It should be at " + file + ".");
+        prompts_->Warn(this, "Tallowby", "The " + what + " was not found. It should be at:\n\n" + file);
         return;
     }
     if (!prompts_->OpenExternally(file))
         prompts_->Warn(this, "Tallowby",
-                       "No program on this computer opened the " + what + ". The file is at " + file +
-                           ": open it with a viewer of your choice.");
+                       "No program on this computer opened the " + what + ". The file is at:\n\n" + file +
+                           "\n\nOpen it with a viewer of your choice.");
 }
 
 void TfrmMain::ManualClick() { OpenOrSayWhere(QString::fromStdString(folders.programFolder) + "tlw6.pdf", "manual"); }
