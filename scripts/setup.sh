@@ -12,8 +12,9 @@ PACKAGES=(
   # the tool chain and the test and benchmark libraries
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  # Qt 6: widgets, UiTools (which needs the OpenGL modules) and the X11 platform plugin
+  # Qt 6: widgets, UiTools (which needs the OpenGL modules), the X11 platform plugin, PDF view
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev libgl-dev qt6-qpa-plugins
+  qt6-pdf-dev
   # the fonts the forms are measured and printed with
   fonts-liberation fonts-dejavu-core
   # a screen for the window tests, and a hand to find windows on it

@@ -4,6 +4,7 @@
 #include "answers/answer_store.h"
 #include "worksheets/worksheet_grid.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,14 @@ struct Options {
 
 int RunRecalc(const Args& args, const Options& options);
 int RunPrint(const Args& args, const Options& options);
+int RunPdf(const Args& args, const Options& options);
+
+// Job-order rows from "2,13" (1 to 51); false for anything else.
+bool ParseItemList(const std::string& list, std::set<int>& rows);
+// Reads a client file and prints the rows into one document as the print command does;
+// false, with the reason on stderr, when it cannot.
+bool PrintClientToDocument(const std::string& in, const std::set<int>& rows, const Options& options,
+                           std::string& document);
 
 // Reads the command's client file. False (after a line on stderr saying why and that
 // nothing is written) for a file that cannot be read, or a damaged one unless salvaging.

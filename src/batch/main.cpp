@@ -29,6 +29,12 @@ const char* const kUsage =
     "  print IN.gd6 OUT.rtf (--items LIST | --all)\n"
     "                                        print chosen forms (job-order rows, e.g. 2,13) into one\n"
     "                                        RTF document\n"
+    "  pdf IN.gd6 OUT.pdf (--items LIST | --all) [--pdfa] [--timeout S]\n"
+    "                                        print chosen forms and convert the document to PDF\n"
+    "                                        (PDF/A-2b with --pdfa) with LibreOffice\n"
+    "  pdf --out-dir DIR (--items LIST | --all) [--pdfa] [--timeout S] A.gd6 B.gd6 ...\n"
+    "                                        the same for many clients in one LibreOffice run,\n"
+    "                                        each into DIR/<name>.pdf\n"
     "  --help                                show this text\n"
     "\n"
     "Options:\n"
@@ -61,6 +67,7 @@ int main(int argc, char** argv) {
     try {
         if (command == "recalc") return tlw::batch::RunRecalc(args, options);
         if (command == "print") return tlw::batch::RunPrint(args, options);
+        if (command == "pdf") return tlw::batch::RunPdf(args, options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tallowby-batch: %s\n", e.what());
         return 1;

@@ -21,7 +21,9 @@ namespace {
 const char* const kUsage = "usage: tallowby-batch print IN.gd6 OUT.rtf (--items LIST | --all)\n"
                            "  LIST: job-order rows 1 to 51, comma-separated (2,13 prints 15.0 and 15.9)\n";
 
-bool ParseItems(const std::string& list, std::set<int>& rows) {
+} // namespace
+
+bool ParseItemList(const std::string& list, std::set<int>& rows) {
     std::stringstream in(list);
     std::string item;
     while (std::getline(in, item, ',')) {
@@ -39,7 +41,24 @@ bool ParseItems(const std::string& list, std::set<int>& rows) {
     return !rows.empty();
 }
 
-} // namespace
+bool PrintClientToDocument(const std::string& in, const std::set<int>& rows, const Options& options,
+                           std::string& document) {
+    auto store = std::make_unique<TAnswer>();
+    Worksheets sheets;
+    if (!ReadInput(in, *store, sheets, options)) return false;
+    MergeState state;
+    const std::string name = std::filesystem::path(in).filename().string();
+    try {
+        if (!PrintSelectedForms(*store, sheets, state, InstalledPrintFolders(ProgramFolder()), rows, name, document)) {
+            std::fprintf(stderr, "tallowby-batch: nothing printed\n");
+            return false;
+        }
+    } catch (const AbortOperation& e) {
+        std::fprintf(stderr, "tallowby-batch: printing stopped (%d)\n", e.Code());
+        return false;
+    }
+    return true;
+}
 
 int RunPrint(const Args& args, const Options& options) {
     std::set<int> rows;
@@ -48,7 +67,7 @@ int RunPrint(const Args& args, const Options& options) {
         for (int r = 1; r <= 51; ++r) rows.insert(r);
         ok = true;
     } else if (args.size() == 4 && args[2] == "--items") {
-        ok = ParseItems(args[3], rows);
+        ok = ParseItemList(args[3], rows);
     }
     if (!ok) {
         std::fputs(kUsage, stderr);
@@ -56,21 +75,8 @@ int RunPrint(const Args& args, const Options& options) {
     }
     const std::string& in = args[0];
     const std::string& out = args[1];
-    auto store = std::make_unique<TAnswer>();
-    Worksheets sheets;
-    if (!ReadInput(in, *store, sheets, options)) return 1;
-    MergeState state;
     std::string document;
-    const std::string name = std::filesystem::path(in).filename().string();
-    try {
-        if (!PrintSelectedForms(*store, sheets, state, InstalledPrintFolders(ProgramFolder()), rows, name, document)) {
-            std::fprintf(stderr, "tallowby-batch: nothing printed\n");
-            return 1;
-        }
-    } catch (const AbortOperation& e) {
-        std::fprintf(stderr, "tallowby-batch: printing stopped (%d)\n", e.Code());
-        return 1;
-    }
+    if (!PrintClientToDocument(in, rows, options, document)) return 1;
     std::string error;
     if (!WritePrintDocument(out, document, &error)) {
         std::fprintf(stderr, "tallowby-batch: cannot write %s: %s\n", out.c_str(), error.c_str());

@@ -93,6 +93,50 @@ TEST_F(MergeTest, TextFittingPicksTheLargestSizeThatFits) {
     EXPECT_EQ(Merge("\\fs24 /*2/|", 5, 0, widths), "\\fs24 \\fs24 |");
 }
 
+// A print-out prints one line a slot: a cell wider than its column at the size in force is
+// printed whole at a smaller size (never cut, never REDUCE TEXT); what fits is left alone.
+struct PrintoutCellCase {
+    const char* name;
+    int page;
+    int field;
+    char marker;
+    const char* answer;
+    double width;
+    const char* expected;
+};
+class PrintoutCellTest : public MergeTest, public ::testing::WithParamInterface<PrintoutCellCase> {};
+TEST_P(PrintoutCellTest, OneLineAtTheLargestSizeThatFits) {
+    const PrintoutCellCase& c = GetParam();
+    store.Set(c.page, 0, c.field, c.answer);
+    WidthTable widths;
+    widths.widths.assign(static_cast<size_t>(c.field) + 1, 0.0);
+    widths.widths[static_cast<size_t>(c.field)] = c.width;
+    const std::string body = std::string("\\fs20 /") + c.marker + std::to_string(c.field) + "/|";
+    EXPECT_EQ(Merge(body, c.page, 0, widths), std::string("\\fs20 ") + c.expected + "|");
+    EXPECT_TRUE(errors.Empty());
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintoutCellTest,
+    ::testing::Values(
+        // 21 characters: 175 px at 10 points, 157.5 at 9; 1.7 in is 163.2 px.
+        PrintoutCellCase{"CategoriesFitAtNine", 75, 5, '*', "Personalty|Personalty", 1.7,
+                         "\\fs18 Personalty|Personalty\\fs20 \\fs20 "},
+        PrintoutCellCase{"FitsAtTen", 75, 5, '*', "Realty", 1.7, "Realty\\fs20 "},
+        // 60 characters need 5 points (250 px) in 2.7 in (259 px).
+        PrintoutCellCase{"LeastSize", 75, 5, '*', "123456789012345678901234567890123456789012345678901234567890", 2.7,
+                         "\\fs10 123456789012345678901234567890123456789012345678901234567890\\fs20 \\fs20 "},
+        // Too wide even at 5 points: printed whole at 5 points, the column shows what it can.
+        PrintoutCellCase{"TooWideStaysWhole", 75, 5, '*', "abcdefghijklmnopqrstuvwxyz", 0.5,
+                         "\\fs10 abcdefghijklmnopqrstuvwxyz\\fs20 \\fs20 "},
+        // 14 characters at 8 points: 93.3 px in 96.
+        PrintoutCellCase{"Amount", 75, 6, '$', "$999,999,999.99", 1.0, "\\fs16 999,999,999.99\\fs20 "},
+        // 8 characters at 7 points: 46.7 px in 48.
+        PrintoutCellCase{"Hours", 77, 4, '~', "1,234.50", 0.5, "\\fs14 1,234.50\\fs20 "},
+        PrintoutCellCase{"EmptyKeepsItsBlanks", 76, 4, '*', "", 0.43, "               \\fs20 "},
+        // Other forms keep their own fitting.
+        PrintoutCellCase{"FormsUnchanged", 5, 2, '~', "1,234.50", 0.1, "1,234.50"}),
+    [](const ::testing::TestParamInfo<PrintoutCellCase>& p) { return std::string(p.param.name); });
+
 TEST(FitFieldFont, ThresholdsAndReduceText) {
     // Fits only at 6 points: wide at 7 and above.
     auto measure = [](std::string_view, double pt) { return pt >= 7 ? 1000.0 : 10.0; };

@@ -82,6 +82,12 @@ constexpr Entry kCatalogue[] = {
     {2127, "2127-NumberToWords. ", Detail::None, ""},
     {2134, "2134-Str2Date. An error occurred while TLW6 was attempting to convert this text to a valid date: ", Detail::Append, ""},
     {2139, "2139-Font reduction below zero. This error usually denotes a corrupt RTF file. Reinstallation may fix this problem. ", Detail::None, ""},
+    // Conversion of a print document to PDF (added with the PDF command).
+    {2150, "2150-PDF. The word processor that converts documents to PDF (LibreOffice) could not be started: ", Detail::Append, ""},
+    {2151, "2151-PDF. The word processor could not convert the document to PDF: ", Detail::Append, ""},
+    {2152, "2152-PDF. The conversion to PDF took too long and was stopped after ", Detail::Append, ""},
+    {2153, "2153-PDF. The PDF could not be written: ", Detail::Append, ""},
+    {2154, "2154-Print. The document could not be sent to the printer: ", Detail::Append, ""},
     {2200, "2200-Error messages go here", Detail::None, ""},
     {2300, "2300-Error messages go here", Detail::None, ""},
     {2305, "2305-No record selected.", Detail::None, ""},

@@ -1,5 +1,7 @@
 #include "output/print_job.h"
 
+#include "files/lock_file.h"
+
 #include "errors/report_error.h"
 #include "files/atomic_file.h"
 #include "output/text_render.h"
@@ -191,10 +193,25 @@ bool WritePrintDocument(const std::string& path, const std::string& document, st
 std::string ChooseSendTempName(const std::string& folder) {
     const std::string base = AddPathDelimiter(folder) + "send_temp";
     const std::string name = base + ".RTF";
+    // The word processor may still show the previous job: it keeps a lock file beside the
+    // document while it has it open. Such a document is never replaced; a lock left by a
+    // word processor that has ended is removed with the old document.
+    bool held = false;
     std::error_code ec;
-    fs::remove(base + ".rtf", ec);
-    fs::remove(name, ec);
-    if (!fs::exists(fs::symlink_status(name, ec))) return name;
+    for (const std::string& old : {base + ".rtf", name}) {
+        const std::string lock = LockFilePath(old);
+        const auto owner = ReadLockFile(lock);
+        if (owner && WordProcessorLockIsLive(*owner)) {
+            held = true;
+        } else {
+            fs::remove(lock, ec);
+        }
+    }
+    if (!held) {
+        fs::remove(base + ".rtf", ec);
+        fs::remove(name, ec);
+        if (!fs::exists(fs::symlink_status(name, ec))) return name;
+    }
     static std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<int> pick(0, 998);
     return base + std::to_string(pick(random)) + ".rtf";

@@ -126,6 +126,14 @@ std::string FitFieldFont(std::string_view text, int sizeHalfPoints, double width
     return *prefix + std::string(text);
 }
 
+std::optional<int> PrintoutFitPoints(std::string_view text, int sizeHalfPoints, double widthInches,
+                                     const TextMeasurer& measure) {
+    constexpr double ppi = 96.0;
+    for (int points = sizeHalfPoints / 2; points >= kPrintoutLeastPoints; --points)
+        if (measure(text, points) <= ppi * widthInches) return points;
+    return std::nullopt;
+}
+
 std::string FindWingdingsFont(std::string_view text) {
     if (text.find("Wingdings") == std::string_view::npos) return {};
     size_t pos = text.find("fonttbl");
@@ -217,14 +225,25 @@ std::string EscapeRtf(std::string_view utf8) {
     return out;
 }
 
+std::string RtfMerger::PrintoutCell(const std::string& text, double width) const {
+    const int size = SizeInForce(state_.CurrentFontSize);
+    const bool blank = text.find_first_not_of(' ') == std::string::npos;
+    if (blank || width <= 0) return EscapeRtf(text);
+    const int points = PrintoutFitPoints(text, size, width, measure_).value_or(kPrintoutLeastPoints);
+    if (points * 2 >= size) return EscapeRtf(text);
+    return "\\fs" + std::to_string(points * 2) + " " + EscapeRtf(text) + "\\fs" + std::to_string(size) + " ";
+}
+
 std::string RtfMerger::Render(int page, int copy, int field, char marker, double width) {
     const std::string& answer = store_.Get(page, copy, field);
     const int size = SizeInForce(state_.CurrentFontSize);
+    const bool printout = page >= 75 && page <= 78;
     switch (marker) {
     case '$':
     case '#': {
         const std::string cleaned = CleanNumberText(answer);
         if (cleaned.empty() && BlankMoneyPage(page)) return {};
+        if (printout) return PrintoutCell(FormatMoney(Str2Float_2(cleaned)), width);
         return FormatMoney(Str2Float_2(cleaned));
     }
     case '%':
@@ -236,13 +255,13 @@ std::string RtfMerger::Render(int page, int copy, int field, char marker, double
     case '+':
         return Bar2Par(EscapeRtf(answer));
     case '~':
-        return EscapeRtf(answer);
+        return printout ? PrintoutCell(answer, width) : EscapeRtf(answer);
     default: {  // '*' and '<': text fitted to its field
         std::string t = answer;
         if (t.empty() && !(page >= 56 && page <= 70)) t.assign(15, ' ');
         std::string fitted;
-        if (page >= 75 && page <= 78) {
-            fitted = EscapeRtf(t);
+        if (printout) {
+            fitted = PrintoutCell(t, width);
         } else {
             std::optional<std::string> prefix = FitPrefix(t, state_.CurrentFontSize, width, measure_);
             // REDUCE TEXT asks the user to shorten an answer; the blanks that stand for an

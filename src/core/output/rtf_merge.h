@@ -40,6 +40,15 @@ using TextMeasurer = std::function<double(std::string_view text, double pointSiz
 std::string FitFieldFont(std::string_view text, int sizeHalfPoints, double widthInches,
                          const TextMeasurer& measure);
 
+// The worksheet print-outs (pages 75 to 78) print one line a row slot: a cell's text that
+// is wider than its column at the size in force is printed at the largest whole point
+// size, down to kPrintoutLeastPoints, at which it fits, instead of being cut by the
+// column. The points at which `text` fits `widthInches` (the size in force when it fits),
+// or nothing when it does not fit even at the least size. `measure` gives pixels at 96 dpi.
+inline constexpr int kPrintoutLeastPoints = 5;
+std::optional<int> PrintoutFitPoints(std::string_view text, int sizeHalfPoints, double widthInches,
+                                     const TextMeasurer& measure);
+
 // The font-select control word ("\f3 ") of the template's Wingdings font, or "".
 std::string FindWingdingsFont(std::string_view text);
 
@@ -71,6 +80,8 @@ public:
 
     // The rendering of one marker (exposed for tests).
     std::string Render(int page, int copy, int field, char marker, double width);
+    // A print-out cell: one line, at a smaller size when the text is wider than the column.
+    std::string PrintoutCell(const std::string& text, double width) const;
 
 private:
     const TAnswer& store_;

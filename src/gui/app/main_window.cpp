@@ -1,6 +1,10 @@
 // The main window's creation, layout, menus, toolbars, first show, keys and close.
 #include "app/main_window.h"
 
+#include "output/pdf_task.h"
+
+#include <QTemporaryDir>
+
 #include "display/page_transfer.h"
 #include "errors/report_error.h"
 #include "files/client_file.h"
@@ -71,6 +75,7 @@ TfrmMain::TfrmMain(MainWindowOptions options) : options_(std::move(options)) {
 }
 
 TfrmMain::~TfrmMain() {
+    delete pdfTask_.data();  // a conversion still running is cancelled before its scratch goes
     qApp->removeEventFilter(this);
     SetErrorHandler(std::move(previousHandler_));
 }

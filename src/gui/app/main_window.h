@@ -9,10 +9,14 @@
 #include "config/settings.h"
 #include "output/rtf_merge.h"
 #include "platform/platform.h"
+#include "output/pdf_task.h"
+#include "output/print_preview.h"
+#include "output/select_forms_dialog.h"
 #include "worksheets/worksheet_grid.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <functional>
 #include <map>
 #include <memory>
@@ -139,7 +143,16 @@ public:
     void CommitFocusedField();
     void CalcOnExit(QWidget* sender);
     void NotYetAvailable(const QString& what);
-    void SendToWordProcessor();
+    // The print selection, then the chosen way out: the word processor (the specified
+    // Print/Preview), a PDF saved in the background, or the preview inside the program.
+    void SendToWordProcessor(TfrmSelectedForms::Choice preferred = TfrmSelectedForms::Choice::PrintPreview);
+    bool AssemblePrintJob(const std::set<int>& rows);  // the job into PrintDocument; false when reported
+    void HandOffPrintDocument();
+    void SaveJobAsPdf(bool pdfa);
+    void PreviewJob(bool pdfa);
+    PdfTask* RunningPdf() const { return pdfTask_; }
+    TfrmPrintPreview* Preview() const { return preview_; }
+    QString LastPdfFile;  // the PDF saved last
     void AssetWorksheetClick();
     void ExpenseWorksheetClick();
     void TimeWorksheetClick();
@@ -241,6 +254,12 @@ private:
     long passesRun_ = 0;
     std::set<std::pair<int, std::string>> shownReports_;  // reports shown for this client
     int normalWidth_ = 0;                                 // the window's width at scale 100 %
+    // A PDF being made in the background, its place in the status bar, and the preview.
+    void StartPdfTask(const QString& pdf, bool pdfa, std::function<void(PdfTask&)> done);
+    QPointer<PdfTask> pdfTask_;
+    QWidget* pdfProgress_ = nullptr;
+    QPointer<TfrmPrintPreview> preview_;
+    std::unique_ptr<QTemporaryDir> pdfScratch_;
 };
 
 } // namespace tlw::gui

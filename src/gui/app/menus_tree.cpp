@@ -1,5 +1,6 @@
 // The menu bar, the popup menu and the navigation tree.
 #include "app/main_window.h"
+#include "output/select_forms_dialog.h"
 
 #include "answers/page_tables.h"
 
@@ -58,6 +59,10 @@ void TfrmMain::BuildMenus() {
     add(file, "mnuDuplicate", "Duplicate", {}, nullptr)->setVisible(false);
     add(file, "mnuOpenGD4File", "Import GD5 File...", {}, [this] { OpenGD5File(); });
     add(file, "mnuPrint", "&Print...", QKeySequence("Ctrl+P"), [this] { SendToWordProcessor(); });
+    add(file, "mnuSaveAsPdf", "Save as P&DF…", QKeySequence("Ctrl+Shift+S"),
+        [this] { SendToWordProcessor(TfrmSelectedForms::Choice::SavePdf); });
+    add(file, "mnuPrintPreview", "Print Pre&view", QKeySequence("Ctrl+Shift+P"),
+        [this] { SendToWordProcessor(TfrmSelectedForms::Choice::Preview); });
     add(file, "mnuExit", "E&xit", {}, [this] { ExitClick(); });
     recentSeparator_ = file->addSeparator();
     recentSeparator_->setObjectName("HX_Line");

@@ -11,17 +11,31 @@
 
 namespace tlw::gui {
 
-void TfrmMain::SendToWordProcessor() {
+void TfrmMain::SendToWordProcessor(TfrmSelectedForms::Choice preferred) {
     TfrmSelectedForms dialog(WordInstalledFlag, settings.forceWord, this);
+    dialog.SetDefaultChoice(preferred);
     if (!prompts_->RunPrintSelection(dialog)) return;
     settings.forceWord = dialog.ForceWordChecked();
+    if (!AssemblePrintJob(dialog.CheckedRows())) return;
+    switch (dialog.Chosen()) {
+    case TfrmSelectedForms::Choice::PrintPreview: HandOffPrintDocument(); break;
+    case TfrmSelectedForms::Choice::SavePdf: SaveJobAsPdf(dialog.PdfAChecked()); break;
+    case TfrmSelectedForms::Choice::Preview: PreviewJob(dialog.PdfAChecked()); break;
+    }
+}
+
+bool TfrmMain::AssemblePrintJob(const std::set<int>& rows) {
     RecalculatePage(true);
     const PrintFolders printFolders{settings.rtfFolder, folders.datFolder};
-    if (!PrintSelectedForms(*Answers, Sheets, mergeState, printFolders, dialog.CheckedRows(),
+    if (!PrintSelectedForms(*Answers, Sheets, mergeState, printFolders, rows,
                             FileNamePart(ClientFileName).toStdString(), PrintDocument))
-        return;  // reported; nothing is written and no word processor starts
+        return false;  // reported; nothing is written and no word processor starts
     // The print-outs were rebuilt; what is shown stays as the user left it.
     RecalculatePage(false);
+    return true;
+}
+
+void TfrmMain::HandOffPrintDocument() {
     QDir().mkpath(ConfigFolder());
     const QString path = QString::fromStdString(ChooseSendTempName(ConfigFolder().toStdString()));
     std::string error;

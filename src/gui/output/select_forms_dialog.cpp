@@ -77,7 +77,19 @@ TfrmSelectedForms::TfrmSelectedForms(bool wordInstalled, bool forceWord, QWidget
     tbctrlMain->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     auto* buttons = new QHBoxLayout;
+    cbxPdfA = new QCheckBox("PDF/A for e-filing", this);
+    cbxPdfA->setObjectName("cbxPdfA");
+    cbxPdfA->setToolTip("Save as PDF and the preview make an archival PDF (PDF/A-2b), as courts' e-filing often asks");
+    buttons->addWidget(cbxPdfA);
     buttons->addStretch(1);
+    cbtnPreview = new QPushButton("Print Pre&view", this);
+    cbtnPreview->setObjectName("cbtnPreview");
+    cbtnSavePdf = new QPushButton("Save as P&DF…", this);
+    cbtnSavePdf->setObjectName("cbtnSavePdf");
+    buttons->addWidget(cbtnPreview);
+    buttons->addWidget(cbtnSavePdf);
+    connect(cbtnPreview, &QPushButton::clicked, this, &TfrmSelectedForms::cbtnPreviewClick);
+    connect(cbtnSavePdf, &QPushButton::clicked, this, &TfrmSelectedForms::cbtnSavePdfClick);
     cbtnOk = new QPushButton("Print/Preview", this);
     cbtnOk->setObjectName("cbtnOk");
     cbtnOk->setDefault(true);
@@ -131,6 +143,28 @@ void TfrmSelectedForms::CheckAll() {
 
 bool TfrmSelectedForms::ForceWordChecked() const { return cbxForceWord->isChecked(); }
 
-void TfrmSelectedForms::cbtnOkClick() { accept(); }
+void TfrmSelectedForms::cbtnOkClick() {
+    chosen_ = Choice::PrintPreview;
+    accept();
+}
+
+void TfrmSelectedForms::cbtnSavePdfClick() {
+    chosen_ = Choice::SavePdf;
+    accept();
+}
+
+void TfrmSelectedForms::cbtnPreviewClick() {
+    chosen_ = Choice::Preview;
+    accept();
+}
+
+bool TfrmSelectedForms::PdfAChecked() const { return cbxPdfA->isChecked(); }
+void TfrmSelectedForms::SetPdfA(bool on) { cbxPdfA->setChecked(on); }
+
+void TfrmSelectedForms::SetDefaultChoice(Choice choice) {
+    cbtnOk->setDefault(choice == Choice::PrintPreview);
+    cbtnSavePdf->setDefault(choice == Choice::SavePdf);
+    cbtnPreview->setDefault(choice == Choice::Preview);
+}
 
 } // namespace tlw::gui

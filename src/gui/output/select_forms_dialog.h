@@ -21,6 +21,16 @@ public:
 
     // The checked job-order rows (1..51; 0 for the exhibit for the application).
     std::set<int> CheckedRows() const;
+    // What the user asked for: the specified Print/Preview, a PDF saved, or the preview.
+    enum class Choice { PrintPreview, SavePdf, Preview };
+    Choice Chosen() const { return chosen_; }
+    bool PdfAChecked() const;
+    void SetPdfA(bool on);
+    // Makes a command's button the default one (the File menu's Save as PDF opens the dialog
+    // with its button ready).
+    void SetDefaultChoice(Choice choice);
+    void cbtnSavePdfClick();
+    void cbtnPreviewClick();
     void SetChecked(int row, bool on);
     void CheckAll();
     void cbtnOkClick();
@@ -32,10 +42,14 @@ public:
     QCheckBox* cbxForceWord = nullptr;
     QPushButton* cbtnOk = nullptr;
     QPushButton* Cancelbtn1 = nullptr;
+    QPushButton* cbtnSavePdf = nullptr;
+    QPushButton* cbtnPreview = nullptr;
+    QCheckBox* cbxPdfA = nullptr;
     std::map<int, QCheckBox*> boxes;  // by job-order row
 
 private:
     bool forceWordResult_ = false;
+    Choice chosen_ = Choice::PrintPreview;
 };
 
 } // namespace tlw::gui

@@ -1,0 +1,191 @@
+#include "output/pdf_export.h"
+
+#include "errors/report_error.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+
+namespace tlw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsExecutableFile(const fs::path& p) {
+    std::error_code ec;
+    const auto st = fs::status(p, ec);
+    if (ec || !fs::is_regular_file(st)) return false;
+    return (st.permissions() & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec)) !=
+           fs::perms::none;
+}
+
+// A new folder with a name no one else has, under parent; empty path when it cannot be made.
+fs::path MakeUniqueFolder(const fs::path& parent, const std::string& prefix) {
+    static std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = parent / (prefix + std::to_string(random() % 1000000000000ULL));
+        std::error_code ec;
+        if (fs::create_directory(candidate, ec)) return candidate;
+        if (ec && ec != std::errc::file_exists) return {};
+    }
+    return {};
+}
+
+// Removes a folder and what is in it when it goes out of scope.
+struct ScratchFolder {
+    fs::path path;
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+
+std::string FileUrl(const fs::path& p) {
+    std::string url = "file://";
+    for (unsigned char c : fs::absolute(p).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            static const char* hex = "0123456789ABCDEF";
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+std::string LastLine(const std::string& output) {
+    std::string text = output;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    const size_t start = text.find_last_of('\n');
+    return start == std::string::npos ? text : text.substr(start + 1);
+}
+
+} // namespace
+
+std::string FindOfficeProgram() {
+    if (const char* forced = std::getenv("TLW_SOFFICE"); forced && *forced) return forced;
+    if (const char* path = std::getenv("PATH")) {
+        for (const char* name : {"soffice", "libreoffice"}) {
+            std::string dirs = path;
+            size_t start = 0;
+            while (start <= dirs.size()) {
+                size_t end = dirs.find(':', start);
+                if (end == std::string::npos) end = dirs.size();
+                const std::string dir = dirs.substr(start, end - start);
+                if (!dir.empty() && IsExecutableFile(fs::path(dir) / name)) return (fs::path(dir) / name).string();
+                start = end + 1;
+            }
+        }
+    }
+    for (const char* candidate : {"/usr/lib/libreoffice/program/soffice", "/usr/local/bin/soffice"})
+        if (IsExecutableFile(candidate)) return candidate;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/opt", ec)) {
+        const fs::path p = entry.path() / "program" / "soffice";
+        if (entry.path().filename().string().rfind("libreoffice", 0) == 0 && IsExecutableFile(p)) return p.string();
+    }
+    return {};
+}
+
+std::vector<std::string> PdfConversionCommand(const std::string& office, const std::string& profileDir,
+                                              const std::string& outDir, bool pdfa,
+                                              const std::vector<std::string>& documents) {
+    std::vector<std::string> argv = {office,
+                                     "-env:UserInstallation=" + FileUrl(profileDir),
+                                     "--headless",
+                                     "--norestore",
+                                     "--convert-to",
+                                     pdfa ? R"(pdf:writer_pdf_Export:{"SelectPdfVersion":{"type":"long","value":"2"}})"
+                                          : "pdf:writer_pdf_Export",
+                                     "--outdir",
+                                     outDir};
+    argv.insert(argv.end(), documents.begin(), documents.end());
+    return argv;
+}
+
+bool LooksLikePdf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[5] = {};
+    return in.read(head, 5) && std::string(head, 5) == "%PDF-";
+}
+
+std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions& options,
+                               const ProcessRunner& run, std::vector<ErrorReport>* failures) {
+    auto ReportError = [failures](int code, const std::string& detail) {
+        if (failures) failures->push_back({code, detail});
+        else tlw::ReportError(code, detail);
+    };
+    std::vector<bool> written(jobs.size(), false);
+    if (jobs.empty()) return written;
+    const std::string office = options.office.empty() ? FindOfficeProgram() : options.office;
+    if (office.empty()) {
+        ReportError(21505, "soffice or libreoffice, to convert " + jobs.front().document);
+        return written;
+    }
+
+    // One run per folder the PDFs go to, so that every rename stays within one file system.
+    std::map<fs::path, std::vector<size_t>> byFolder;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        fs::path folder = fs::absolute(fs::path(jobs[i].pdf)).parent_path();
+        byFolder[folder].push_back(i);
+    }
+
+    for (const auto& [folder, indices] : byFolder) {
+        ScratchFolder scratch{MakeUniqueFolder(folder, ".tallowby-pdf-")};
+        ScratchFolder profile{MakeUniqueFolder(fs::temp_directory_path(), "tallowby-office-")};
+        if (scratch.path.empty() || profile.path.empty()) {
+            for (size_t i : indices)
+                ReportError(21535, jobs[i].pdf + " (no scratch folder can be made in " + folder.string() + ")");
+            continue;
+        }
+        std::vector<std::string> documents;
+        for (size_t i : indices) documents.push_back(fs::absolute(jobs[i].document).string());
+        const ProcessOutcome outcome =
+            run(PdfConversionCommand(office, profile.path.string(), scratch.path.string(), options.pdfa, documents),
+                options.limit);
+
+        switch (outcome.status) {
+        case ProcessOutcome::Status::Cancelled:
+            continue;  // the user stopped it: nothing to report, nothing written
+        case ProcessOutcome::Status::NotStarted:
+            ReportError(21505, office + ", to convert " + documents.front() +
+                                   (outcome.output.empty() ? "" : " (" + LastLine(outcome.output) + ")"));
+            continue;
+        case ProcessOutcome::Status::TimedOut: {
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(options.limit).count();
+            for (size_t i : indices)
+                ReportError(21525, std::to_string(seconds) + " s: " + jobs[i].document + " (" + office + ")");
+            continue;
+        }
+        case ProcessOutcome::Status::Exited:
+            break;
+        }
+
+        for (size_t i : indices) {
+            const fs::path made = scratch.path / (fs::path(jobs[i].document).stem().string() + ".pdf");
+            if (outcome.exitCode != 0 || !LooksLikePdf(made.string())) {
+                std::string why = outcome.exitCode != 0 ? "exit status " + std::to_string(outcome.exitCode)
+                                                        : "no PDF was made";
+                const std::string said = LastLine(outcome.output);
+                if (!said.empty()) why += ": " + said;
+                ReportError(21515, jobs[i].document + " (" + office + ", " + why + ")");
+                continue;
+            }
+            std::error_code ec;
+            fs::rename(made, jobs[i].pdf, ec);
+            if (ec) {
+                ReportError(21535, jobs[i].pdf + " (" + ec.message() + ")");
+                continue;
+            }
+            written[i] = true;
+        }
+    }
+    return written;
+}
+
+} // namespace tlw

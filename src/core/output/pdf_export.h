@@ -1,0 +1,64 @@
+// A print document (RTF) becomes a PDF through LibreOffice run headless, with a profile of its
+// own per run, optionally as PDF/A-2b. The program is started through a runner the caller
+// gives (the batch program and the window start processes the same way), so the rules here
+// stay free of any platform.
+#pragma once
+
+#include "errors/report_error.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tlw {
+
+// How a helper program ended.
+struct ProcessOutcome {
+    enum class Status { Exited, NotStarted, TimedOut, Cancelled };
+    Status status = Status::NotStarted;
+    int exitCode = -1;    // when Exited (128 + signal when a signal ended it)
+    std::string output;   // what it printed, standard output and error together
+};
+
+// Runs argv (argv[0] the program) within the time limit.
+using ProcessRunner =
+    std::function<ProcessOutcome(const std::vector<std::string>& argv, std::chrono::milliseconds limit)>;
+
+// The office program that converts documents: $TLW_SOFFICE when set, else soffice or
+// libreoffice on PATH, else its usual install folders. Empty when there is none.
+std::string FindOfficeProgram();
+
+struct PdfOptions {
+    bool pdfa = false;                               // PDF/A-2b
+    std::chrono::milliseconds limit{std::chrono::seconds(120)};  // for the whole run
+    std::string office;                              // empty: FindOfficeProgram()
+};
+
+// One document to convert and the PDF it becomes. Within one conversion the documents'
+// file names (without extension) must differ: the office program names its output after them.
+struct PdfJob {
+    std::string document;
+    std::string pdf;
+};
+
+// The office program's command line for one run over the documents, writing into outDir.
+std::vector<std::string> PdfConversionCommand(const std::string& office, const std::string& profileDir,
+                                              const std::string& outDir, bool pdfa,
+                                              const std::vector<std::string>& documents);
+
+// Converts every job's document in one run of the office program (one run per output
+// folder). Each PDF is written into a hidden scratch folder beside its final name and renamed
+// into place only when it is whole, so a failed, stopped or cancelled conversion never leaves
+// a partial file under the final name, and no scratch file stays behind. Every failure is
+// reported (the office program missing 21505, failing 21515, too slow 21525, a PDF that cannot
+// be put in place 21535; a cancel is not reported). With `failures` given, the reports are
+// collected there instead (for a caller that converts off the user-interface thread and
+// reports on it). The result holds, per job, whether its PDF was written.
+std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions& options,
+                               const ProcessRunner& run, std::vector<ErrorReport>* failures = nullptr);
+
+// True when the file exists and begins like a PDF.
+bool LooksLikePdf(const std::string& path);
+
+} // namespace tlw

@@ -1,0 +1,126 @@
+// Save as PDF and Print Preview: the print job converted to PDF in the background (the window
+// stays usable, a busy bar and Cancel in the status bar), then saved where the user chose or
+// shown in the preview window.
+#include "app/main_window.h"
+
+#include "errors/report_error.h"
+#include "output/pdf_task.h"
+#include "output/print_job.h"
+#include "output/print_preview.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+namespace tlw::gui {
+
+namespace {
+
+// Where a PDF of the client is proposed: beside the client file, under its name.
+QString ProposedPdf(const QString& clientFile, const std::string& clientFolder) {
+    const QFileInfo info(clientFile);
+    QString folder = info.isAbsolute() ? info.absolutePath() : QString::fromStdString(clientFolder);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    QString base = info.completeBaseName();
+    if (base.isEmpty()) base = "Untitled";
+    return QDir(folder).filePath(base + ".pdf");
+}
+
+} // namespace
+
+void TfrmMain::StartPdfTask(const QString& pdf, bool pdfa, std::function<void(PdfTask&)> done) {
+    // The job as the word processor would get it, in a scratch folder of its own.
+    pdfScratch_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/tallowby-pdf-XXXXXX");
+    const QString rtf = pdfScratch_->filePath(QFileInfo(pdf).completeBaseName() + ".rtf");
+    std::string error;
+    if (!pdfScratch_->isValid() || !WritePrintDocument(rtf.toStdString(), PrintDocument, &error)) {
+        ReportError(21235, rtf.toStdString() + " (" + (error.empty() ? "no scratch folder" : error) + ")");
+        return;
+    }
+    auto* task = new PdfTask(rtf, pdf, pdfa, this);
+    pdfTask_ = task;
+
+    // The status bar shows the work and offers Cancel; the window stays usable.
+    pdfProgress_ = new QWidget(statusBar());
+    pdfProgress_->setObjectName("pdfProgress");
+    auto* row = new QHBoxLayout(pdfProgress_);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel("Making " + QFileInfo(pdf).fileName() + "…", pdfProgress_);
+    auto* bar = new QProgressBar(pdfProgress_);
+    bar->setRange(0, 0);  // busy: the office program tells nothing of its progress
+    bar->setMaximumWidth(160);
+    bar->setMaximumHeight(14);
+    auto* cancel = new QPushButton("Cancel", pdfProgress_);
+    cancel->setObjectName("btnCancelPdf");
+    row->addWidget(label);
+    row->addWidget(bar);
+    row->addWidget(cancel);
+    statusBar()->addPermanentWidget(pdfProgress_);
+    statusBar()->show();
+    connect(cancel, &QPushButton::clicked, task, &PdfTask::Cancel);
+
+    connect(task, &PdfTask::finished, this, [this, task, done = std::move(done)] {
+        statusBar()->removeWidget(pdfProgress_);
+        pdfProgress_->deleteLater();
+        pdfProgress_ = nullptr;
+        if (task->Cancelled()) {
+            statusBar()->showMessage("The PDF was cancelled.", 8000);
+        } else {
+            for (const ErrorReport& r : task->Failures()) ReportError(r.code, r.detail);
+            if (task->Succeeded()) done(*task);
+        }
+        task->deleteLater();
+        pdfTask_ = nullptr;
+    });
+}
+
+void TfrmMain::SaveJobAsPdf(bool pdfa) {
+    if (pdfTask_) {
+        prompts_->Inform(this, "Save as PDF", "A PDF is still being made. Wait for it, or cancel it in the status bar.");
+        return;
+    }
+    const QFileInfo proposed(ProposedPdf(ClientFileName, settings.clientFolder));
+    const auto chosen = prompts_->SaveFileName(
+        this, FileDialogRequest{"Save as PDF", proposed.absolutePath(), proposed.fileName(), "PDF Files (*.pdf)", "pdf"});
+    if (!chosen || chosen->isEmpty()) return;
+    QString pdf = *chosen;
+    if (QFileInfo(pdf).suffix().compare("pdf", Qt::CaseInsensitive) != 0) pdf += ".pdf";
+    StartPdfTask(pdf, pdfa, [this](PdfTask& task) {
+        LastPdfFile = task.Pdf();
+        statusBar()->showMessage("Saved " + QDir::toNativeSeparators(task.Pdf()));
+    });
+}
+
+void TfrmMain::PreviewJob(bool pdfa) {
+    if (pdfTask_) {
+        prompts_->Inform(this, "Print Preview", "A PDF is still being made. Wait for it, or cancel it in the status bar.");
+        return;
+    }
+    if (preview_) preview_->close();
+    const QString proposed = ProposedPdf(ClientFileName, settings.clientFolder);
+    // The preview's PDF lives in its own scratch folder as long as the preview is open.
+    auto scratch = std::make_shared<QTemporaryDir>(QDir::tempPath() + "/tallowby-preview-XXXXXX");
+    const QString pdf = scratch->filePath(QFileInfo(proposed).completeBaseName() + ".pdf");
+    const std::string document = PrintDocument;
+    StartPdfTask(pdf, pdfa, [this, scratch, proposed, document](PdfTask& task) {
+        auto* preview = new TfrmPrintPreview(
+            task.Pdf(), proposed, *prompts_,
+            [this, document] {
+                PrintDocument = document;  // the job shown, even if another was made since
+                HandOffPrintDocument();
+            },
+            this);
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        connect(preview, &QObject::destroyed, this, [scratch] {});  // keeps the PDF while it is shown
+        preview_ = preview;
+        preview->show();
+        statusBar()->showMessage(QString("Preview: %1 pages").arg(preview->PageCount()), 8000);
+    });
+}
+
+} // namespace tlw::gui

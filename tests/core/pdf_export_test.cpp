@@ -1,0 +1,128 @@
+// The PDF conversion's rules, with the office program played by a script of outcomes: the
+// command line, the PDF put in place only when whole, nothing left behind, and one report
+// per failure naming the step and the file.
+#include "errors/report_error.h"
+#include "output/pdf_export.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace tlw {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PdfExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tlw-pdfexport-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "out");
+        for (const char* name : {"a.rtf", "b.rtf"}) std::ofstream(dir / name) << "{\\rtf1 x}";
+        options.office = "/fake/soffice";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Files left in the output folder, hidden ones included.
+    std::vector<std::string> OutFiles() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir / "out")) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The value after "--outdir" in a command line.
+    static fs::path OutDir(const std::vector<std::string>& argv) {
+        for (size_t i = 0; i + 1 < argv.size(); ++i)
+            if (argv[i] == "--outdir") return argv[i + 1];
+        return {};
+    }
+
+    fs::path dir;
+    PdfOptions options;
+    std::vector<std::vector<std::string>> calls;
+};
+
+TEST_F(PdfExportTest, TheCommandLineUsesAProfileOfItsOwnAndAsksForPdfA) {
+    const auto plain = PdfConversionCommand("soffice", "/tmp/p 1", "/out", false, {"/d/x.rtf"});
+    const std::vector<std::string> expected = {"soffice", "-env:UserInstallation=file:///tmp/p%201", "--headless",
+                                               "--norestore", "--convert-to", "pdf:writer_pdf_Export",
+                                               "--outdir", "/out", "/d/x.rtf"};
+    EXPECT_EQ(plain, expected);
+    const auto pdfa = PdfConversionCommand("soffice", "/tmp/p", "/out", true, {"/d/x.rtf", "/d/y.rtf"});
+    EXPECT_EQ(pdfa[5], R"(pdf:writer_pdf_Export:{"SelectPdfVersion":{"type":"long","value":"2"}})");
+    EXPECT_EQ(pdfa.size(), 10u);
+}
+
+TEST_F(PdfExportTest, EachPdfIsRenamedIntoPlaceAndNothingElseStays) {
+    ErrorRecorder errors;
+    std::string profile;
+    auto run = [&](const std::vector<std::string>& argv, std::chrono::milliseconds) {
+        calls.push_back(argv);
+        profile = argv[1].substr(std::string("-env:UserInstallation=file://").size());
+        EXPECT_TRUE(fs::is_directory(profile));
+        for (const char* stem : {"a", "b"}) std::ofstream(OutDir(argv) / (std::string(stem) + ".pdf")) << "%PDF-1.7 ...";
+        return ProcessOutcome{ProcessOutcome::Status::Exited, 0, ""};
+    };
+    const auto written = ConvertToPdf({{(dir / "a.rtf").string(), (dir / "out/A.pdf").string()},
+                                       {(dir / "b.rtf").string(), (dir / "out/B.pdf").string()}},
+                                      options, run);
+    EXPECT_EQ(written, (std::vector<bool>{true, true}));
+    EXPECT_EQ(calls.size(), 1u) << "one run for documents going to one folder";
+    EXPECT_EQ(OutFiles(), (std::vector<std::string>{"A.pdf", "B.pdf"}));
+    EXPECT_TRUE(LooksLikePdf((dir / "out/A.pdf").string()));
+    EXPECT_FALSE(fs::exists(profile)) << "the run's profile is removed";
+    EXPECT_TRUE(errors.Empty());
+}
+
+struct FailureCase {
+    const char* name;
+    ProcessOutcome::Status status;
+    int exitCode;
+    bool writesPartial;  // the office program leaves a half-written file in its output folder
+    int code;            // the report, or 0 for none
+    const char* detailHas;
+};
+
+class PdfFailureTest : public PdfExportTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(PdfFailureTest, NoPdfUnderTheFinalNameNoScratchAndOneReport) {
+    const FailureCase& c = GetParam();
+    const fs::path final = dir / "out/Client.pdf";
+    std::ofstream(final) << "%PDF-1.4 the earlier PDF";
+    ErrorRecorder errors;
+    auto run = [&](const std::vector<std::string>& argv, std::chrono::milliseconds) {
+        if (c.writesPartial) std::ofstream(OutDir(argv) / "a.pdf") << "garbage";
+        return ProcessOutcome{c.status, c.exitCode, "Error: source file could not be loaded\n"};
+    };
+    options.limit = std::chrono::seconds(3);
+    const auto written = ConvertToPdf({{(dir / "a.rtf").string(), final.string()}}, options, run);
+    EXPECT_EQ(written, std::vector<bool>{false});
+    EXPECT_EQ(OutFiles(), std::vector<std::string>{"Client.pdf"}) << "no scratch folder or partial file stays";
+    std::ifstream in(final);
+    std::string kept((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(kept, "%PDF-1.4 the earlier PDF") << "the file under the final name is untouched";
+    if (c.code == 0) {
+        EXPECT_TRUE(errors.Empty());
+    } else {
+        ASSERT_EQ(errors.Codes(), std::vector<int>{c.code});
+        EXPECT_NE(errors.Reports()[0].detail.find(c.detailHas), std::string::npos) << errors.Reports()[0].detail;
+        EXPECT_EQ(errors.Reports()[0].InstructionDigit(), 5) << "a printing operation";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, PdfFailureTest,
+    ::testing::Values(
+        FailureCase{"exits_with_an_error", ProcessOutcome::Status::Exited, 1, false, 21515, "exit status 1"},
+        FailureCase{"exits_0_without_a_pdf", ProcessOutcome::Status::Exited, 0, false, 21515, "a.rtf"},
+        FailureCase{"leaves_a_file_that_is_no_pdf", ProcessOutcome::Status::Exited, 0, true, 21515, "no PDF"},
+        FailureCase{"is_stopped_at_the_limit", ProcessOutcome::Status::TimedOut, -1, true, 21525, "3 s: "},
+        FailureCase{"cannot_be_started", ProcessOutcome::Status::NotStarted, -1, false, 21505, "/fake/soffice"},
+        FailureCase{"is_cancelled_by_the_user", ProcessOutcome::Status::Cancelled, -1, true, 0, ""}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+} // namespace
+} // namespace tlw
