@@ -42,16 +42,19 @@ public:
     std::optional<QString> ChooseFolder(QWidget*, const QString&, const QString&) override { return std::nullopt; }
     void ShowError(QWidget*, const ErrorReport& report) override { errors.push_back(report); }
     void Inform(QWidget*, const QString&, const QString& text) override { notices.push_back(text); }
+    std::vector<QString> warnings;
+    void Warn(QWidget*, const QString&, const QString& text) override { warnings.push_back(text); }
     bool RunPrintSelection(TfrmSelectedForms& dialog) override {
         return printSelection ? printSelection(dialog) : false;
     }
     // Answers the other modal dialogs; no script means Cancel.
     std::function<int(QDialog&)> exec;
     std::vector<QString> opened;
+    bool openSucceeds = true;  // false: no program on the desktop opens anything
     int Exec(QDialog& dialog) override { return exec ? exec(dialog) : 0; }
     bool OpenExternally(const QString& what) override {
         opened.push_back(what);
-        return true;
+        return openSucceeds;
     }
 
     std::vector<int> ErrorCodes() const {

@@ -197,8 +197,14 @@ private slots:
         win->ClientFileName = box->home + "/blocked/Kept.gd6";
         win->Modified = true;
         QVERIFY(!win->SaveFile());
-        QCOMPARE(prompts->ErrorCodes(), std::vector<int>{33024});
-        QVERIFY(QString::fromStdString(prompts->errors[0].detail).contains("Kept.gd6"));
+        // The message says the save failed, where, and why.
+        QVERIFY(prompts->errors.empty());
+        QCOMPARE(prompts->warnings.size(), size_t(1));
+        const QString& message = prompts->warnings[0];
+        QVERIFY2(message.contains("could not be saved"), qPrintable(message));
+        QVERIFY2(message.contains(box->home + "/blocked/Kept.gd6"), qPrintable(message));
+        QVERIFY2(message.contains("Not a directory"), qPrintable(message));
+        QVERIFY(!message.contains("attempted to open", Qt::CaseInsensitive));
         QVERIFY(win->Modified);
     }
 
@@ -277,7 +283,8 @@ private slots:
     void reopenAMissingOrDamagedFileKeepsTheCurrentClient() {
         Start();
         Type(Field<QLineEdit>("edtCounty"), "current");
-        prompts->replies = {Reply::No, Reply::No};
+        // The save prompt, keeping the missing entry, the save prompt again.
+        prompts->replies = {Reply::No, Reply::No, Reply::No};
         win->settings.recentFiles = {SavedFile("gone.gd6").toStdString(), SavedFile("bad.gd6").toStdString()};
         QFile bad(SavedFile("bad.gd6"));
         bad.open(QIODevice::WriteOnly);
@@ -285,8 +292,9 @@ private slots:
         bad.close();
         win->ReOpenClick(0);
         win->ReOpenClick(1);
-        QCOMPARE(prompts->ErrorCodes(), (std::vector<int>{1154, 33010, 1154}));
-        QVERIFY(QString::fromStdString(prompts->errors[0].detail).endsWith("gone.gd6"));
+        QCOMPARE(prompts->ErrorCodes(), (std::vector<int>{33010, 1154}));
+        QVERIFY(prompts->questions[1].contains(SavedFile("gone.gd6")));
+        QCOMPARE(win->settings.recentFiles.size(), size_t(2));
         QCOMPARE(win->Answers->Get(1, 0, 0), std::string("current"));
         QCOMPARE(win->ClientFileName, QString("Untitled.gd6"));
     }

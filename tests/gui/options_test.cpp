@@ -292,14 +292,77 @@ private slots:
     void manualOpensFromTheProgramFolder() {
         Start();
         win->ManualClick();
-        QCOMPARE(prompts->notices.back(), QString("The specified file was not found."));
+        QCOMPARE(prompts->warnings.size(), size_t(1));
+        QVERIFY(prompts->warnings.back().contains(box->program + "tlw6.pdf"));
         QFile pdf(box->program + "tlw6.pdf");
         QVERIFY(pdf.open(QIODevice::WriteOnly));
         pdf.close();
+        QDir().mkpath(box->program + "help/tlw6");
+        QFile help(box->program + "help/tlw6/default.htm");
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.close();
         win->ManualClick();
         QCOMPARE(prompts->opened.back(), box->program + "tlw6.pdf");
         win->TableofContentsClick();
         QCOMPARE(prompts->opened.back(), box->program + "help/tlw6/default.htm");
+        QCOMPARE(prompts->warnings.size(), size_t(1));
+    }
+
+    // With no viewer for a local document the user is told where the file is.
+    void helpWithNoViewerSaysWhereTheFileIs_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("F1") << "contents" << "help/tlw6/default.htm";
+        QTest::newRow("tutorial") << "tutorial" << "help/tlw6/tutorial.htm";
+        QTest::newRow("manual") << "manual" << "tlw6.pdf";
+    }
+    void helpWithNoViewerSaysWhereTheFileIs() {
+        QFETCH(QString, command);
+        QFETCH(QString, file);
+        prompts->openSucceeds = false;
+        Start();
+        QDir().mkpath(box->program + "help/tlw6");
+        QFile f(box->program + file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        if (command == "contents") win->Action("mnuTableOfContents")->trigger();
+        else if (command == "tutorial") win->Action("mnuTutorial")->trigger();
+        else win->Action("mnuManual")->trigger();
+        QCOMPARE(prompts->opened.size(), size_t(1));
+        QCOMPARE(prompts->warnings.size(), size_t(1));
+        QVERIFY2(prompts->warnings[0].contains(box->program + file), qPrintable(prompts->warnings[0]));
+    }
+
+    void quotePrefixesWithoutASchemeGetHttps_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("no scheme") << "www.example.com/quote?s=" << "https://www.example.com/quote?s=IBM";
+        QTest::newRow("https kept") << "https://example.com/q/" << "https://example.com/q/IBM";
+        QTest::newRow("http kept") << "http://example.com/q/" << "http://example.com/q/IBM";
+    }
+    void quotePrefixesWithoutASchemeGetHttps() {
+        QFETCH(QString, typed);
+        QFETCH(QString, opened);
+        Start();
+        prompts->inputs = {typed, QString("IBM")};
+        win->DefaultInternetLocations(1);
+        win->GetStockQuote();
+        QCOMPARE(prompts->opened.back(), opened);
+        // A prefix read from an older settings file gets the same.
+        win->settings.stockQuotePrefix = typed.toStdString();
+        prompts->inputs = {QString("IBM")};
+        win->GetStockQuote();
+        QCOMPARE(prompts->opened.back(), opened);
+    }
+
+    void aQuoteNoProgramOpensReports11550NamingTheAddress() {
+        prompts->openSucceeds = false;
+        Start();
+        prompts->inputs = {QString("IBM")};
+        win->GetStockQuote();
+        QCOMPARE(prompts->ErrorCodes(), std::vector<int>{11550});
+        QVERIFY(QString::fromStdString(prompts->errors[0].detail).contains("xdg-open"));
+        QVERIFY(QString::fromStdString(prompts->errors[0].detail).contains("IBM"));
     }
 
     void aboutBoxCaptionStartsWithABlank() {

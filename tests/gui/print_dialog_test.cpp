@@ -239,6 +239,9 @@ private slots:
         win->SendToWordProcessor();
         QCOMPARE(prompts->ErrorCodes(), std::vector<int>{11550});
         QVERIFY(QFile::exists(ConfigFolder() + "/send_temp.RTF"));
+        // The report names the program and the file.
+        const QString detail = QString::fromStdString(prompts->errors[0].detail);
+        QVERIFY2(detail.contains("xdg-open") && detail.contains(ConfigFolder() + "/send_temp.RTF"), qPrintable(detail));
     }
 };
 

@@ -46,6 +46,8 @@ QLineEdit[styleLookup="EDITOVERRIDEABLE"] { background: #fdfdf6; }
 QPlainTextEdit[styleLookup="MEMOOVERRIDEABLE"] { background: #fdfdf6; }
 QPlainTextEdit[styleLookup="MEMOOVERRIDDEN"] { background: #f0ffff; color: #ff0000; }
 QCheckBox[styleLookup="CHECKBOXOVERRIDDEN"] { color: #ff0000; }
+QLineEdit[conversionError="true"], QPlainTextEdit[conversionError="true"] { border: 2px solid #c0392b; background: #fdecea; }
+#lblPageOfCopies { font-weight: bold; padding: 0 8px; }
 #pnlMainForm { background: white; }
 #pnlToolBar, #pnlCaptionButtonBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7f9fb, stop:1 #dde4ec); }
 #pnlToolBar QToolButton { border: 1px solid transparent; border-radius: 4px; padding: 2px; }
@@ -79,11 +81,24 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::InstallErrorHandler() {
-    previousHandler_ = SetErrorHandler([this](const ErrorReport& r) { prompts_->ShowError(this, r); });
+    previousHandler_ = SetErrorHandler([this](const ErrorReport& r) {
+        // During a recalculation the reports are gathered and shown once the pass is over.
+        if (gathering_) gathering_->push_back({r, inPass_});
+        else prompts_->ShowError(this, r);
+    });
 }
 
 QString TfrmMain::ConfigFolder() const { return QString::fromStdString(folders.configFolder); }
 QString TfrmMain::IniPath() const { return ConfigFolder() + "/tlw6.ini"; }
+QString TfrmMain::ProgramSettingsPath() const {
+    return ConfigFolder() + "/" + QString::fromUtf8(kProgramSettingsFileName.data(), static_cast<int>(kProgramSettingsFileName.size()));
+}
+bool TfrmMain::fadePages() const { return options_.fadeIn && programSettings.pageFade; }
+
+QString TfrmMain::CaptionText() const {
+    if (!RecoveredFrom.isEmpty()) return FileNamePart(ClientFileName) + " (recovered from " + RecoveredFrom + ")";
+    return FileNamePart(ClientFileName);
+}
 QString TfrmMain::FileNamePart(const QString& path) const { return QFileInfo(path).fileName(); }
 
 QAction* TfrmMain::Action(const QString& name) const {
@@ -154,6 +169,7 @@ void TfrmMain::FormCreate() {
     CurrentCopy = -1;
     PageScale = 1.0;
     if (QFile::exists(IniPath())) ReadINI(IniPath().toStdString(), settings);
+    programSettings = ReadProgramSettings(ProgramSettingsPath().toStdString());
 
     // The program keeps its folders; the template client file is installed on first start.
     QDir().mkpath(QString::fromStdString(settings.clientFolder));
@@ -234,6 +250,13 @@ void TfrmMain::BuildToolbars() {
         const int width = std::max(label->sizeHint().width(), 40);
         icon->setFixedWidth(width);
         label->setFixedWidth(width);
+        // A hidden button keeps its place, so the others do not move as Prior, Next and
+        // Override come and go.
+        for (QToolButton* b : {icon, label}) {
+            QSizePolicy policy = b->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            b->setSizePolicy(policy);
+        }
         connect(icon, &QToolButton::clicked, this, d.run);
         connect(label, &QToolButton::clicked, this, d.run);
         iconRow->addWidget(icon);
@@ -242,6 +265,9 @@ void TfrmMain::BuildToolbars() {
         buttons[d.label] = label;
     }
     iconRow->addStretch(1);
+    lblPageOfCopies = new QLabel(pnlToolBar);
+    lblPageOfCopies->setObjectName("lblPageOfCopies");
+    iconRow->addWidget(lblPageOfCopies);
     labelRow->addStretch(1);
 }
 
@@ -293,6 +319,7 @@ void TfrmMain::FormShow() {
     TreeWidth = std::max(0, treeWidth - 16);
     const int left = static_cast<int>(std::trunc(W - width)) / 2;
     resize(width, height);
+    normalWidth_ = width;
     move(left, std::max(0, static_cast<int>(H - height) / 2));
     if (auto* splitter = findChild<QSplitter*>("splitMain")) splitter->setSizes({TreeWidth, width - TreeWidth});
     if (narrow) {
@@ -314,6 +341,21 @@ void TfrmMain::FormShow() {
 
 void TfrmMain::ExitClick() { close(); }
 
+// Ctrl+E overrides and Ctrl+U cancels the override of the focused page field; neither
+// ever reaches the field's text.
+bool TfrmMain::HandleOverrideKey(QWidget* w, QKeyEvent* key) {
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) return false;
+    if (key->key() != Qt::Key_E && key->key() != Qt::Key_U) return false;
+    QWidget* field = w;
+    if (!field->property("tag").isValid() && field->parentWidget() && qobject_cast<QPlainTextEdit*>(field->parentWidget()))
+        field = field->parentWidget();
+    const QString style = StyleOf(field);
+    const bool overridden = style.endsWith("OVERRIDDEN");
+    const bool calculated = style.endsWith("OVERRIDEABLE");
+    if ((key->key() == Qt::Key_E && calculated) || (key->key() == Qt::Key_U && overridden)) OverrideClick(true);
+    return true;
+}
+
 void TfrmMain::closeEvent(QCloseEvent* event) {
     CommitFocusedField();
     if (Modified) {
@@ -331,6 +373,8 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     }
     QDir().mkpath(ConfigFolder());
     WriteINI(IniPath().toStdString(), settings);
+    std::string error;
+    WriteProgramSettings(ProgramSettingsPath().toStdString(), programSettings, &error);
     event->accept();
 }
 
@@ -341,6 +385,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
         if (!w || w->window() != this) break;
         auto* key = static_cast<QKeyEvent*>(event);
+        if (onPage && HandleOverrideKey(w, key)) return true;
+        // Enter on a tree item runs it once (a click runs it through itemClicked).
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && w == TreeView1) {
+            if (QTreeWidgetItem* it = TreeView1->currentItem()) RunTreeItem(it);
+            return true;
+        }
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !qobject_cast<QPlainTextEdit*>(w)) {
             if (onPage || w == TreeView1) {
                 if (onPage) {
@@ -359,6 +409,17 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
+    case QEvent::ShortcutOverride: {
+        // The override shortcuts of the popup menu come before the edits' own keys
+        // (Ctrl+U would delete to the start of the line, Ctrl+E move to its end).
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (onPage && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier &&
+            (key->key() == Qt::Key_E || key->key() == Qt::Key_U)) {
+            event->accept();
+            return true;
+        }
+        break;
+    }
     case QEvent::FocusIn:
         if (onPage && !building_) ScrollOnEnter(w);
         break;
@@ -370,13 +431,21 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         if (w->property("tag").isValid()) CalcOnExit(w);
         break;
     }
-    case QEvent::MouseButtonDblClick:
-        if (onPage && qobject_cast<QLineEdit*>(w) && (StyleOf(w) == "EDITOVERRIDEABLE" || StyleOf(w) == "EDITOVERRIDDEN")) {
-            w->setFocus(Qt::MouseFocusReason);
+    case QEvent::MouseButtonDblClick: {
+        if (!onPage) break;
+        // A memo takes its clicks in its viewport.
+        QWidget* field = w;
+        if (!qobject_cast<QLineEdit*>(field) && qobject_cast<QPlainTextEdit*>(field->parentWidget())) field = field->parentWidget();
+        const QString style = StyleOf(field);
+        const bool overrideable = (qobject_cast<QLineEdit*>(field) && (style == "EDITOVERRIDEABLE" || style == "EDITOVERRIDDEN")) ||
+                                  (qobject_cast<QPlainTextEdit*>(field) && (style == "MEMOOVERRIDEABLE" || style == "MEMOOVERRIDDEN"));
+        if (overrideable) {
+            field->setFocus(Qt::MouseFocusReason);
             OverrideClick(false);
             return true;
         }
         break;
+    }
     default:
         break;
     }

@@ -5,6 +5,7 @@
 
 #include "answers/answer_store.h"
 #include "app/user_prompts.h"
+#include "config/program_settings.h"
 #include "config/settings.h"
 #include "output/rtf_merge.h"
 #include "platform/platform.h"
@@ -20,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -30,8 +32,12 @@ class QTreeWidgetItem;
 class QWidget;
 class QPropertyAnimation;
 class QGraphicsOpacityEffect;
+class QLabel;
 
 namespace tlw::gui {
+
+// A web address with "https://" put before it when it names no scheme.
+QString WithScheme(const QString& address);
 
 // The recalculation pass, handed in by the program (the core's pass).
 using RecalcFn = std::function<void(TAnswer&, const Worksheets&)>;
@@ -75,9 +81,15 @@ public:
     bool ShowIconToolbar = true;
     bool ShowLabelToolbar = true;
     int TreeWidth = 0;
+    // The program's own settings (page fade, ...), kept beside tlw6.ini.
+    ProgramSettings programSettings;
+    // The file a recovered (untitled) client was read from; empty for any other client.
+    QString RecoveredFrom;
 
     // ---- commands ----
     void FormShow();
+    // The window caption: the client's file name, and for a recovered copy where it came from.
+    QString CaptionText() const;
     void NewClick(bool internal = false);
     void OpenClick();
     void ReOpenClick(int index);
@@ -86,7 +98,10 @@ public:
     void OpenGD5File();
     void ExitClick();
     void DisplayAPage(int tag);
-    void ShowPage(int tag);
+    // False when the page's layout could not be read (the page panel is then empty).
+    // With `failure` given, a layout that cannot be read is described there for the caller to
+    // report; without it the window says so itself.
+    bool ShowPage(int tag, QString* failure = nullptr);
     void RecalculatePage(bool storeFirst);
     void CompleteCalc();
     void ClearPage();
@@ -117,6 +132,7 @@ public:
     void GetStockQuote();
     void GetFundQuote();
     void DefaultInternetLocations(int tag);
+    void OpenQuote(const QString& prefix, const QString& symbol);
     void ApplyPageScale(QWidget* root);
     int CopyChooserSelection = 0;
     // Folders searched for the full word processor by Find Word, in order.
@@ -153,6 +169,7 @@ public:
     QTreeWidget* TreeView1 = nullptr;
     QScrollArea* VertScrollBox1 = nullptr;
     QWidget* pnlMainForm = nullptr;
+    QLabel* lblPageOfCopies = nullptr;  // "Page 2 of 3" on pages that hold several copies
     QMenu* popMain = nullptr;
     QAction* mnuInvisible = nullptr;
     std::map<QString, QAction*> actions;       // menu items by object name
@@ -191,6 +208,28 @@ private:
     void InstallErrorHandler();
     void SetPriorNextVisible(bool prior, bool next);
     QString FileNamePart(const QString& path) const;
+    // Runs the recalculation pass (and, when asked, fills the page from the store). The
+    // reports the pass raises are gathered: a report already shown for the same text is
+    // not shown again, at most one box is shown, and the fields holding bad text are marked.
+    void RunPass(bool fillPage);
+    // Runs a step with the reports of every pass in it gathered, then shows them as above.
+    void Gathered(const std::function<void()>& run);
+    void MarkReportedFields(const std::vector<ErrorReport>& reports);
+    void ForgetShownReports();
+    // Reads a client file into a fresh client started from the template. Returns false when
+    // the file was refused (the reader has said why); `endedEarlyAt` is set to the first line
+    // that could not be read when the file ends early, else 0.
+    bool ReadClientInto(const QString& path, int& endedEarlyAt);
+    // Opens what could be read of a file that ends early as an untitled, recovered copy.
+    void OpenRecovered(const QString& path, int endedEarlyAt);
+    void EnsureWorksheetRows();
+    bool ConfirmUnencodableAnswers();
+    bool HandleOverrideKey(QWidget* w, QKeyEvent* key);
+    void RunTreeItem(QTreeWidgetItem* item);
+    void OpenOrSayWhere(const QString& file, const QString& what);
+    QString ProgramSettingsPath() const;
+    void UpdatePageOfCopies();
+    bool fadePages() const;
 
     MainWindowOptions options_;
     std::unique_ptr<UserPrompts> ownPrompts_;
@@ -206,6 +245,15 @@ private:
     std::vector<QAction*> recentActions_;
     QAction* recentSeparator_ = nullptr;
     ErrorHandler previousHandler_;
+    struct GatheredReport {
+        ErrorReport report;
+        bool fromPass = false;  // raised by the recalculation pass or the filling of the page
+    };
+    std::vector<GatheredReport>* gathering_ = nullptr;    // reports of the running step
+    bool inPass_ = false;
+    long passesRun_ = 0;
+    std::set<std::pair<int, std::string>> shownReports_;  // reports shown for this client
+    int normalWidth_ = 0;                                 // the window's width at scale 100 %
     // A PDF being made in the background, its place in the status bar, and the preview.
     void StartPdfTask(const QString& pdf, bool pdfa, std::function<void(PdfTask&)> done);
     QPointer<PdfTask> pdfTask_;

@@ -108,6 +108,9 @@ void TfrmMain::BuildMenus() {
     add(tools, "mnuShrinkFont", "ShrinkFont", {}, [this] { ShrinkFontOnClick(); });
     add(tools, "mnuInsertToday", "Insert Today", QKeySequence("Ctrl+T"), [this] { Inserttoday(); });
     add(tools, "mnuGhostPrompts", "Ghost Prompts", {}, [this] { GhostPromptsClick(); })->setCheckable(true);
+    // The Application menu is not shown on this platform: its Preferences (folders, toolbars,
+    // the page fade) are reached from here.
+    tools->addAction(Action("mnuPreferences"));
     QMenu* locations = tools->addMenu("&Default File Locations");
     add(locations, "mnuClientGD6Files", "Client GD6 Files...", QKeySequence("Ctrl+Shift+F1"), [this] { DefaultFileLocation(0); });
     add(locations, "mnuClientGD5Files", "Client GD5 Files", {}, [this] { DefaultFileLocation(1); });
@@ -229,12 +232,11 @@ void TfrmMain::BuildTree() {
     }
     TreeView1->setSortingEnabled(true);
     TreeView1->sortItems(0, Qt::AscendingOrder);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) {
-        RunItem(static_cast<ItemCommand>(it->data(0, kCommandRole).toInt()), it->data(0, kTagRole).toInt());
-    });
-    connect(TreeView1, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* it) {
-        RunItem(static_cast<ItemCommand>(it->data(0, kCommandRole).toInt()), it->data(0, kTagRole).toInt());
-    });
+    // One user action runs an item once: a click (the first click of a double-click, and the
+    // click of desktops that activate on a single click) or Enter, which the window's key
+    // handler takes. Activation is not connected, as it comes on top of the click.
+    TreeView1->setExpandsOnDoubleClick(false);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { RunTreeItem(it); });
     // The popup menu also serves the scroll box and the page panel.
     for (QWidget* w : {static_cast<QWidget*>(VertScrollBox1), pnlMainForm}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -248,6 +250,10 @@ void TfrmMain::BuildTree() {
 QTreeWidgetItem* TfrmMain::TreeItemByCaption(const QString& caption) const {
     const auto found = TreeView1->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
+}
+
+void TfrmMain::RunTreeItem(QTreeWidgetItem* it) {
+    RunItem(static_cast<ItemCommand>(it->data(0, kCommandRole).toInt()), it->data(0, kTagRole).toInt());
 }
 
 void TfrmMain::RunItem(ItemCommand command, int tag) {

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
@@ -24,46 +25,89 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 namespace tlw::gui {
 
 // ---- Continuation copies ----------------------------------------------------------------
 
+namespace {
+
+// The name a form goes by in messages, also for the pages offered with View only.
+std::string FormNameOf(int page) {
+    const std::string name = ContinuationFormName(page);
+    if (!name.empty()) return name;
+    if (page == 8) return "Form 15.5";
+    if (page == 12 || page == 13) return "Form 15.8";
+    return "page " + std::to_string(page);
+}
+
+} // namespace
+
+// A failure while adding, viewing or deleting a copy is reported with the command's code and
+// the form's name (and what went wrong), and the window goes on.
 void TfrmMain::NewForm(int page) {
     if (!IsContinuationForm(page)) return;
     CommitFocusedField();
-    if (!AddContinuationCopy(*Answers, page)) {
-        ReportError(11860);
-        return;
+    const std::string name = FormNameOf(page);
+    try {
+        Gathered([&] {
+            if (!AddContinuationCopy(*Answers, page)) {
+                ReportError(11860);
+                return;
+            }
+            const int n = Answers->PgCt(page) - 1;
+            if (CurrentPage != -1) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+            RunPass(false);
+            Modified = true;
+            QString failure;
+            if (!ShowPage(page * 100 + n, &failure)) ReportError(11070, name + ": " + failure.toStdString());
+        });
+    } catch (const AbortOperation&) {
+    } catch (const std::exception& e) {
+        ReportError(11070, name + ": " + e.what());
     }
-    const int n = Answers->PgCt(page) - 1;
-    if (CurrentPage != -1) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
-    if (options_.recalc) options_.recalc(*Answers, Sheets);
-    Modified = true;
-    ShowPage(page * 100 + n);
     UpdateMenuItems();
 }
 
 bool TfrmMain::PresentContinuationDlg(int page, int& copy) {
-    TfrmMultiple chooser(*Answers, page, this);
-    const bool ok = prompts_->Exec(chooser) == QDialog::Accepted;
-    if (ok) chooser.cbtnOkClick();
-    CopyChooserSelection = chooser.Selection;
-    copy = CopyChooserSelection;
-    return ok && copy >= 0;
+    try {
+        // The copy on screen is offered first.
+        const int second = SecondPageOf(page);
+        const bool showing = CurrentPage == page || (second > 0 && CurrentPage == second) ||
+                             (page == 8 && CurrentPage == 9) || (page == 13 && CurrentPage == 14);
+        TfrmMultiple chooser(*Answers, page, this, showing ? CurrentCopy : 0);
+        const bool ok = prompts_->Exec(chooser) == QDialog::Accepted;
+        if (ok) chooser.cbtnOkClick();
+        CopyChooserSelection = chooser.Selection;
+        copy = CopyChooserSelection;
+        return ok && copy >= 0;
+    } catch (const std::exception& e) {
+        ReportError(11453, FormNameOf(page) + ": " + e.what());
+        return false;
+    }
 }
 
 void TfrmMain::ContinuationDlg(int page) {
-    int copy = 0;
-    const bool chooser = page == 4 || page == 8 || page == 10 || page == 11 || page == 12 || page == 13 ||
-                         page == 15 || page == 21 || page == 23 || page == 33 || page == 61;
-    if (chooser && Answers->PgCt(page) >= 2) {
-        if (!PresentContinuationDlg(page, copy)) return;
+    const std::string name = FormNameOf(page);
+    try {
+        int copy = 0;
+        const bool chooser = page == 4 || page == 8 || page == 10 || page == 11 || page == 12 || page == 13 ||
+                             page == 15 || page == 21 || page == 23 || page == 33 || page == 61;
+        if (chooser && Answers->PgCt(page) >= 2) {
+            if (!PresentContinuationDlg(page, copy)) return;
+        }
+        Gathered([&] {
+            if (CurrentPage != -1) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+            RunPass(false);
+            QString failure;
+            if (!ShowPage(page * 100 + copy, &failure)) ReportError(11063, name + ": " + failure.toStdString());
+        });
+    } catch (const AbortOperation&) {
+    } catch (const std::exception& e) {
+        ReportError(11063, name + ": " + e.what());
     }
-    if (CurrentPage != -1) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
-    if (options_.recalc) options_.recalc(*Answers, Sheets);
-    ShowPage(page * 100 + copy);
     UpdateMenuItems();
 }
 
@@ -74,27 +118,36 @@ void TfrmMain::DeleteForm(int page) {
         return;
     }
     CommitFocusedField();
-    const int n = Answers->PgCt(page);
-    if (n <= 0) return;  // nothing to delete
-    int k = 0;
-    if (n >= 2 && !PresentContinuationDlg(page, k)) return;
-    if (prompts_->AskYesNo(this, "Are You Sure You Want To Delete a " + QString::fromStdString(name) + " Page?") != Reply::Yes)
-        return;
-    if (CurrentPage != -1) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
-    DeleteContinuationCopy(*Answers, page, k);
-    Modified = true;
-    if (options_.recalc) options_.recalc(*Answers, Sheets);
-    // The copies behind the deleted one moved: the page on screen is built again, the same
-    // copy when it still exists, else the form's first copy, so that no control built
-    // before the deletion writes into a copy that has moved.
-    const int second = SecondPageOf(page);
-    const bool showingForm = CurrentPage == page || (second > 0 && CurrentPage == second);
-    if (showingForm) {
-        const int copy = CurrentCopy < Answers->PgCt(page) ? CurrentCopy : 0;
-        if (Answers->PgCt(page) > 0) ShowPage(CurrentPage * 100 + copy);
-        else ShowPage(100);
-    } else if (CurrentPage != -1) {
-        ShowPage(CurrentPage * 100 + CurrentCopy);
+    try {
+        const int n = Answers->PgCt(page);
+        if (n <= 0) return;  // nothing to delete
+        int k = 0;
+        if (n >= 2 && !PresentContinuationDlg(page, k)) return;
+        if (prompts_->AskYesNo(this, "Are You Sure You Want To Delete a " + QString::fromStdString(name) + " Page?") != Reply::Yes)
+            return;
+        Gathered([&] {
+            if (CurrentPage != -1) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+            DeleteContinuationCopy(*Answers, page, k);
+            Modified = true;
+            RunPass(false);
+            // The copies behind the deleted one moved: the page on screen is built again, the
+            // same copy when it still exists, else the form's first copy, so that no control
+            // built before the deletion writes into a copy that has moved.
+            const int second = SecondPageOf(page);
+            const bool showingForm = CurrentPage == page || (second > 0 && CurrentPage == second);
+            QString failure;
+            bool shown = true;
+            if (showingForm) {
+                const int copy = CurrentCopy < Answers->PgCt(page) ? CurrentCopy : 0;
+                shown = Answers->PgCt(page) > 0 ? ShowPage(CurrentPage * 100 + copy, &failure) : ShowPage(100, &failure);
+            } else if (CurrentPage != -1) {
+                shown = ShowPage(CurrentPage * 100 + CurrentCopy, &failure);
+            }
+            if (!shown) ReportError(11260, name + ": " + failure.toStdString());
+        });
+    } catch (const AbortOperation&) {
+    } catch (const std::exception& e) {
+        ReportError(11260, name + ": " + e.what());
     }
     UpdateMenuItems();
 }
@@ -257,24 +310,29 @@ void TfrmMain::DefaultFileLocation(int tag) {
 
 // ---- Help ---------------------------------------------------------------------------------
 
-void TfrmMain::ManualClick() {
-    const QString manual = QString::fromStdString(folders.programFolder) + "tlw6.pdf";
-    if (!QFileInfo::exists(manual)) {
-        prompts_->Inform(this, "Tallowby", "The specified file was not found.");
+// A local document handed to the desktop's opener; when nothing opens it the user learns
+// where the file is, so it can be opened by hand.
+void TfrmMain::OpenOrSayWhere(const QString& file, const QString& what) {
+    if (!QFileInfo::exists(file)) {
+        prompts_->Warn(this, "Tallowby", "The " + what + " was not found. It should be at:\n\n" + file);
         return;
     }
-    if (!prompts_->OpenExternally(manual))
-        prompts_->Inform(this, "Tallowby", "There is no application associated with the given filename extension.");
+    if (!prompts_->OpenExternally(file))
+        prompts_->Warn(this, "Tallowby",
+                       "No program on this computer opened the " + what + ". The file is at:\n\n" + file +
+                           "\n\nOpen it with a viewer of your choice.");
 }
 
+void TfrmMain::ManualClick() { OpenOrSayWhere(QString::fromStdString(folders.programFolder) + "tlw6.pdf", "manual"); }
+
 void TfrmMain::TableofContentsClick() {
-    prompts_->OpenExternally(QString::fromStdString(folders.programFolder) + "help/tlw6/default.htm");
+    OpenOrSayWhere(QString::fromStdString(folders.programFolder) + "help/tlw6/default.htm", "help page");
 }
 void TfrmMain::TutorialClick() {
-    prompts_->OpenExternally(QString::fromStdString(folders.programFolder) + "help/tlw6/tutorial.htm");
+    OpenOrSayWhere(QString::fromStdString(folders.programFolder) + "help/tlw6/tutorial.htm", "tutorial");
 }
 void TfrmMain::ShrinkFontHelpClick() {
-    prompts_->OpenExternally(QString::fromStdString(folders.programFolder) + "help/tlw6/shrinkfont.htm");
+    OpenOrSayWhere(QString::fromStdString(folders.programFolder) + "help/tlw6/shrinkfont.htm", "help page");
 }
 
 void TfrmMain::AboutBoxClick() {
@@ -286,8 +344,15 @@ void TfrmMain::AboutBoxClick() {
 
 void TfrmMain::PreferencesClick() {
     TfrmPreferenceDlg dlg(QString::fromStdString(settings.clientFolder), QString::fromStdString(settings.gd5Folder),
-                          QString::fromStdString(settings.tempFolder), pnlToolBar, pnlCaptionButtonBar, this);
+                          QString::fromStdString(settings.tempFolder), pnlToolBar, pnlCaptionButtonBar, this,
+                          programSettings.pageFade);
     prompts_->Exec(dlg);
+    if (dlg.cbxPageFade->isChecked() != programSettings.pageFade) {
+        programSettings.pageFade = dlg.cbxPageFade->isChecked();
+        QDir().mkpath(ConfigFolder());
+        std::string error;
+        WriteProgramSettings(ProgramSettingsPath().toStdString(), programSettings, &error);
+    }
     ShowIconToolbar = !pnlToolBar->isHidden();
     ShowLabelToolbar = !pnlCaptionButtonBar->isHidden();
 }
@@ -318,13 +383,17 @@ void TfrmMain::ApplyPageScale(QWidget* root) {
 void TfrmMain::ZoomClick() {
     TfrmWindowScale dlg(PageScale, this);
     if (prompts_->Exec(dlg) != QDialog::Accepted) return;
-    PageScale = dlg.Value();
-    const int width = static_cast<int>(std::trunc(TreeWidth + BasePageWidth * PageScale)) + 24;
+    // The width the window has at 100 % is kept, to come back to it.
+    if (std::abs(PageScale - 1.0) < 1e-9 || normalWidth_ <= 0) normalWidth_ = width();
+    PageScale = std::clamp(dlg.Value(), kLeastScalePercent / 100.0, 2.0);
+    const QSizeF screen = options_.screenSize();
+    int width = std::abs(PageScale - 1.0) < 1e-9 ? normalWidth_
+                                                  : static_cast<int>(std::trunc(TreeWidth + BasePageWidth * PageScale)) + 24;
+    width = std::min(width, std::max(normalWidth_, static_cast<int>(screen.width())));
     resize(width, height());
     if (CurrentPage != -1) DisplayAPage(CurrentPage * 100 + CurrentCopy);
     pnlMainForm->resize(pnlMainForm->width(),
                         std::max(pnlMainForm->height(), static_cast<int>(PageHeightAtScale1(CurrentPage) * PageScale * 1.1)));
-    const QSizeF screen = options_.screenSize();
     move(std::max(0, static_cast<int>(screen.width() - this->width()) / 2), y());
 }
 
@@ -338,14 +407,25 @@ void TfrmMain::ShrinkFontOnClick() {
 
 // ---- Quotes -----------------------------------------------------------------------------
 
+// An address typed without a scheme ("www.example.com/q?s=") is a web address.
+QString WithScheme(const QString& address) {
+    if (address.isEmpty() || address.contains("://")) return address;
+    return "https://" + address;
+}
+
+void TfrmMain::OpenQuote(const QString& prefix, const QString& symbol) {
+    const QString url = WithScheme(prefix) + symbol;
+    if (!prompts_->OpenExternally(url)) ReportError(11550, "xdg-open could not open " + url.toStdString());
+}
+
 void TfrmMain::GetStockQuote() {
     std::optional<QString> symbol = prompts_->InputText(this, "Stock Quote Dialog", "Enter the stock symbol.", QString());
-    if (symbol) prompts_->OpenExternally(QString::fromStdString(settings.stockQuotePrefix) + *symbol);
+    if (symbol) OpenQuote(QString::fromStdString(settings.stockQuotePrefix), *symbol);
 }
 
 void TfrmMain::GetFundQuote() {
     std::optional<QString> symbol = prompts_->InputText(this, "Fund Quote Dialog", "Enter the mutual fund symbol.", QString());
-    if (symbol) prompts_->OpenExternally(QString::fromStdString(settings.fundQuotePrefix) + *symbol);
+    if (symbol) OpenQuote(QString::fromStdString(settings.fundQuotePrefix), *symbol);
 }
 
 void TfrmMain::DefaultInternetLocations(int tag) {
@@ -353,7 +433,7 @@ void TfrmMain::DefaultInternetLocations(int tag) {
     std::string& prefix = tag == 1 ? settings.stockQuotePrefix : settings.fundQuotePrefix;
     std::optional<QString> text = prompts_->InputText(this, tag == 1 ? "Enter the Internet stock site" : "Enter the Internet fund site",
                                                       "Enter site here.", QString::fromStdString(prefix));
-    if (text) prefix = text->toStdString();
+    if (text) prefix = WithScheme(text->trimmed()).toStdString();
 }
 
 } // namespace tlw::gui

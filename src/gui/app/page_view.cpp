@@ -4,7 +4,9 @@
 
 #include "app/busy_cursor.h"
 
+#include "answers/continuation.h"
 #include "answers/page_tables.h"
+#include "calc/numeric.h"
 #include "display/page_transfer.h"
 #include "errors/report_error.h"
 #include "output/text_render.h"
@@ -26,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSequentialAnimationGroup>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUiLoader>
@@ -51,7 +54,7 @@ void TfrmMain::ClearPage() {
     building_ = false;
 }
 
-void TfrmMain::ShowPage(int tag) {
+bool TfrmMain::ShowPage(int tag, QString* failure) {
     BusyCursor busy;
     if (fadeAnimation_) fadeAnimation_->stop();
     CurrentPage = tag / 100;
@@ -83,14 +86,16 @@ void TfrmMain::ShowPage(int tag) {
         FocusFieldTag(firstField);
     } else {
         building_ = false;
-        prompts_->Inform(this, "Tallowby", "The page layout " + path + " could not be read. Reinstalling the program should restore it.");
+        if (failure) *failure = "the page layout " + path + " could not be read";
+        else prompts_->Inform(this, "Tallowby", "The page layout " + path + " could not be read. Reinstalling the program should restore it.");
     }
     SelectTreeItemOfPage();
-    setWindowTitle(FileNamePart(ClientFileName));
+    setWindowTitle(CaptionText());
+    UpdatePageOfCopies();
     Modified = modified;
     VertScrollBox1->verticalScrollBar()->setValue(0);
 
-    if (options_.fadeIn) {
+    if (root && fadePages()) {
         fade_ = new QGraphicsOpacityEffect(pnlMainForm);
         fade_->setOpacity(0.0);
         pnlMainForm->setGraphicsEffect(fade_);
@@ -111,6 +116,25 @@ void TfrmMain::ShowPage(int tag) {
         });
         group->start();
     }
+    return root != nullptr;
+}
+
+void TfrmMain::UpdatePageOfCopies() {
+    if (!lblPageOfCopies) return;
+    const int page = CurrentPage;
+    // The paired second pages count the copies of their first page.
+    int counted = page;
+    if (page == 22 || page == 24 || page == 34) counted = page - 1;
+    if (page == 9) counted = 8;
+    if (page == 14) counted = 13;
+    const bool copies = page >= 0 && Answers &&
+                        (IsContinuationForm(counted) || counted == 8 || counted == 12 || counted == 13);
+    const int n = copies ? Answers->PgCt(counted) : 0;
+    if (!copies || n < 1) {
+        lblPageOfCopies->clear();
+        return;
+    }
+    lblPageOfCopies->setText(QString("Page %1 of %2").arg(CurrentCopy + 1).arg(std::max(n, CurrentCopy + 1)));
 }
 
 void TfrmMain::DisplayControls(QWidget* container) {
@@ -157,6 +181,9 @@ void TfrmMain::DisplayControls(QWidget* container) {
             f.setFamilies({"Segoe UI", "Liberation Sans", "DejaVu Sans"});
             m->setFont(f);
             m->setTabChangesFocus(true);
+            m->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(m, &QWidget::customContextMenuRequested, this,
+                    [this, m](const QPoint& pos) { popMain->popup(m->mapToGlobal(pos)); });
             connect(m, &QPlainTextEdit::textChanged, this, [this] {
                 if (!building_) Modified = true;
             });
@@ -186,15 +213,107 @@ void TfrmMain::FocusFieldTag(int tag) {
 void TfrmMain::RecalculatePage(bool storeFirst) {
     if (!Answers) return;
     if (storeFirst) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
-    {
-        BusyCursor busy;
-        if (options_.recalc) options_.recalc(*Answers, Sheets);
+    RunPass(true);
+}
+
+void TfrmMain::Gathered(const std::function<void()>& run) {
+    if (gathering_) {  // an outer step shows what this one raises
+        run();
+        return;
     }
-    const bool modified = Modified;
-    building_ = true;
-    Answer2Components(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
-    building_ = false;
-    Modified = modified;
+    std::vector<GatheredReport> gathered;
+    gathering_ = &gathered;
+    const long passesBefore = passesRun_;
+    struct Restore {
+        std::vector<GatheredReport>*& slot;
+        ~Restore() { slot = nullptr; }
+    };
+    {
+        Restore restore{gathering_};
+        run();
+    }
+    std::vector<ErrorReport> fromPasses;
+    for (const GatheredReport& g : gathered)
+        if (g.fromPass) fromPasses.push_back(g.report);
+    if (passesRun_ != passesBefore) MarkReportedFields(fromPasses);
+    // A report of the pass is shown the first time a text raises it, and not again while the
+    // client is open (every pass rereads its sources and would raise it again); one about no
+    // text in particular may come back once a pass has gone without it. A command's own
+    // reports are always shown.
+    std::set<std::pair<int, std::string>> raised;
+    const ErrorReport* show = nullptr;
+    for (const GatheredReport& g : gathered) {
+        const auto key = std::make_pair(g.report.code, g.report.detail);
+        const bool fresh = !g.fromPass || (!shownReports_.count(key) && !raised.count(key));
+        if (fresh && !show) show = &g.report;
+        if (g.fromPass) raised.insert(key);
+    }
+    if (passesRun_ != passesBefore) {
+        for (auto it = shownReports_.begin(); it != shownReports_.end();) {
+            if (it->second.empty() && !raised.count(*it)) it = shownReports_.erase(it);
+            else ++it;
+        }
+    }
+    shownReports_.insert(raised.begin(), raised.end());
+    // One user action shows at most one box; the other fields are marked on the page.
+    if (show) prompts_->ShowError(this, *show);
+}
+
+void TfrmMain::ForgetShownReports() { shownReports_.clear(); }
+
+void TfrmMain::RunPass(bool fillPage) {
+    if (!Answers) return;
+    Gathered([&] {
+        struct InPass {
+            bool& flag;
+            InPass(bool& f) : flag(f) { flag = true; }
+            ~InPass() { flag = false; }
+        } inPass{inPass_};
+        ++passesRun_;
+        {
+            BusyCursor busy;
+            if (options_.recalc) options_.recalc(*Answers, Sheets);
+        }
+        if (!fillPage) return;
+        const bool modified = Modified;
+        building_ = true;
+        Answer2Components(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+        building_ = false;
+        Modified = modified;
+    });
+}
+
+void TfrmMain::MarkReportedFields(const std::vector<ErrorReport>& reports) {
+    if (!pnlMainForm) return;
+    for (QWidget* w : pnlMainForm->findChildren<QWidget*>()) {
+        if (!w->property("tag").isValid()) continue;
+        QString text;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->text();
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) text = m->toPlainText();
+        else continue;
+        const std::string typed = text.trimmed().toStdString();
+        const ErrorReport* found = nullptr;
+        if (!typed.empty()) {
+            for (const ErrorReport& r : reports) {
+                if (r.detail.empty()) continue;
+                if (r.detail == typed || r.detail == CleanNumberText(typed)) {
+                    found = &r;
+                    break;
+                }
+            }
+        }
+        const bool was = w->property("conversionError").toBool();
+        if (!found && !was) continue;
+        if (found) {
+            if (!was) w->setProperty("plainToolTip", w->toolTip());
+            w->setToolTip(QString::fromStdString(found->Message()));
+        } else {
+            w->setToolTip(w->property("plainToolTip").toString());
+        }
+        w->setProperty("conversionError", found != nullptr);
+        w->style()->unpolish(w);
+        w->style()->polish(w);
+    }
 }
 
 void TfrmMain::CompleteCalc() {
@@ -209,22 +328,19 @@ void TfrmMain::CalcOnExit(QWidget* sender) {
         bool& flag;
         ~Clear() { flag = false; }
     } clear{calcInProgress_};
-    if (auto* e = qobject_cast<QLineEdit*>(sender)) {
-        const int kind = TagOf(e) / 1000;
-        if (!e->isReadOnly() && kind >= 2 && kind <= 5) {
-            const QString formatted = ReformatOnExit(kind, e->text());
-            if (formatted != e->text()) e->setText(formatted);
+    Gathered([&] {
+        if (auto* e = qobject_cast<QLineEdit*>(sender)) {
+            const int kind = TagOf(e) / 1000;
+            if (!e->isReadOnly() && kind >= 2 && kind <= 5) {
+                const QString formatted = ReformatOnExit(kind, e->text());
+                if (formatted != e->text()) e->setText(formatted);
+            }
         }
-    }
-    if (Answers) {
-        Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
-        if (options_.recalc) options_.recalc(*Answers, Sheets);
-        const bool modified = Modified;
-        building_ = true;
-        Answer2Components(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
-        building_ = false;
-        Modified = modified;
-    }
+        if (Answers) {
+            Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+            RunPass(true);
+        }
+    });
 }
 
 void TfrmMain::ScrollOnEnter(QWidget* sender) {
@@ -343,7 +459,8 @@ void TfrmMain::UpdateMenuItems() {
     default: break;
     }
     SetPriorNextVisible(prior, next);
-    setWindowTitle(FileNamePart(ClientFileName));
+    setWindowTitle(CaptionText());
+    UpdatePageOfCopies();
 }
 
 } // namespace tlw::gui

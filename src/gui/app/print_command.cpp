@@ -53,7 +53,12 @@ void TfrmMain::StartWordProcessor(const QString& file, const QString& folder) {
     if (!word) SetWordPadMargins();
     const bool started = options_.startProgram ? options_.startProgram(program, file, folder)
                                                : StartProgramOnFile(program, file, folder);
-    if (!started) ReportError(11550);
+    if (!started) {
+        // Name what could not be started and on which file.
+        const std::string what = word ? "The word processor (soffice) could not be started on "
+                                       : "The desktop's opener (xdg-open) found no program to open ";
+        ReportError(11550, what + file.toStdString());
+    }
 }
 
 } // namespace tlw::gui

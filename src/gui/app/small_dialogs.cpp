@@ -32,7 +32,7 @@ QString ChooserMessage(int page) {
 }
 } // namespace
 
-TfrmMultiple::TfrmMultiple(const TAnswer& store, int page, QWidget* parent) : QDialog(parent) {
+TfrmMultiple::TfrmMultiple(const TAnswer& store, int page, QWidget* parent, int preselect) : QDialog(parent) {
     setObjectName("frmMultiple");
     setWindowTitle("Multiple Page Dialog");
     setFixedSize(299, 192);
@@ -62,7 +62,8 @@ TfrmMultiple::TfrmMultiple(const TAnswer& store, int page, QWidget* parent) : QD
             cmbPage->addItem(QString("Page %1").arg(i + 1));
         }
     }
-    cmbPage->setCurrentIndex(cmbPage->count() > 0 ? 0 : -1);
+    // The copy on screen is offered first; else the first copy.
+    cmbPage->setCurrentIndex(cmbPage->count() == 0 ? -1 : preselect >= 0 && preselect < cmbPage->count() ? preselect : 0);
     auto* buttons = new QHBoxLayout;
     cbtnOk = new QPushButton("Ok", this);
     cbtnOk->setObjectName("cbtnOk");

@@ -16,7 +16,7 @@ namespace tlw::gui {
 class TfrmMultiple : public QDialog {
     Q_OBJECT
 public:
-    TfrmMultiple(const TAnswer& store, int page, QWidget* parent = nullptr);
+    TfrmMultiple(const TAnswer& store, int page, QWidget* parent = nullptr, int preselect = 0);
     int MaxForms = -1;
     int TheTag = 0;
     int Selection = -1;  // the chosen copy, -1 until OK

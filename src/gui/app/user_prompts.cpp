@@ -45,7 +45,10 @@ std::optional<QString> QtUserPrompts::SaveFileName(QWidget* parent, const FileDi
 std::optional<QString> QtUserPrompts::InputText(QWidget* parent, const QString& title, const QString& prompt,
                                                 const QString& value) {
     bool ok = false;
-    QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, value, &ok);
+    // The prompt is the line edit's buddy label: a single "&" would turn into a shortcut mark.
+    QString shown = prompt;
+    shown.replace("&", "&&");
+    QString text = QInputDialog::getText(parent, title, shown, QLineEdit::Normal, value, &ok);
     if (!ok) return std::nullopt;
     return text;
 }
@@ -64,6 +67,10 @@ void QtUserPrompts::ShowError(QWidget* parent, const ErrorReport& report) {
 
 void QtUserPrompts::Inform(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox::information(parent, title, text);
+}
+
+void QtUserPrompts::Warn(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::warning(parent, title, text);
 }
 
 bool QtUserPrompts::RunPrintSelection(TfrmSelectedForms& dialog) { return dialog.exec() == QDialog::Accepted; }

@@ -40,6 +40,8 @@ public:
     virtual void ShowError(QWidget* parent, const ErrorReport& report) = 0;
     // A plain notice with an OK button.
     virtual void Inform(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A warning with an OK button: something did not go as the user asked.
+    virtual void Warn(QWidget* parent, const QString& title, const QString& text) = 0;
     // The print selection; true when confirmed with Print/Preview.
     virtual bool RunPrintSelection(TfrmSelectedForms& dialog) = 0;
     // Any other modal dialog (the copy chooser, the settings dialogs, the about box);
@@ -61,6 +63,7 @@ public:
     std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& start) override;
     void ShowError(QWidget* parent, const ErrorReport& report) override;
     void Inform(QWidget* parent, const QString& title, const QString& text) override;
+    void Warn(QWidget* parent, const QString& title, const QString& text) override;
     bool RunPrintSelection(TfrmSelectedForms& dialog) override;
     int Exec(QDialog& dialog) override;
     bool OpenExternally(const QString& fileOrUrl) override;

@@ -53,7 +53,7 @@ QHBoxLayout* OkCancel(QDialog* d, const char* ok = "Ok") {
 } // namespace
 
 TfrmPreferenceDlg::TfrmPreferenceDlg(const QString& clientFolder, const QString& gd5Folder, const QString& tempFolder,
-                                     QWidget* iconToolbar, QWidget* labelToolbar, QWidget* parent)
+                                     QWidget* iconToolbar, QWidget* labelToolbar, QWidget* parent, bool pageFade)
     : QDialog(parent) {
     setObjectName("frmPreferenceDlg");
     setWindowTitle("TLW6 Preferences");
@@ -101,6 +101,10 @@ TfrmPreferenceDlg::TfrmPreferenceDlg(const QString& clientFolder, const QString&
     });
     grid->addWidget(cbxShowIconToolBar, r++, 0, 1, 3);
     grid->addWidget(cbxShowLabelToolbar, r++, 0, 1, 3);
+    cbxPageFade = new QCheckBox("Fade each page in as it is shown", this);
+    cbxPageFade->setObjectName("cbxPageFade");
+    cbxPageFade->setChecked(pageFade);
+    grid->addWidget(cbxPageFade, r++, 0, 1, 3);
     auto* close = new QPushButton("Close", this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     grid->addWidget(close, r, 2);
@@ -112,14 +116,15 @@ TfrmWindowScale::TfrmWindowScale(double scale, QWidget* parent) : QDialog(parent
     setWindowTitle("Page Scale");
     setFixedSize(411, 235);
     auto* column = new QVBoxLayout(this);
-    auto* text = new QLabel("Drag the sliding cursor toward -0- to shrink form, toward 200% to enlarge. Try to stay near 100%.", this);
+    auto* text = new QLabel(QString("Drag the sliding cursor toward %1% to shrink form, toward 200% to enlarge. Try to stay near 100%.").arg(kLeastScalePercent), this);
     text->setWordWrap(true);
     column->addWidget(text);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel("0", this));
+    row->addWidget(new QLabel(QString("%1%").arg(kLeastScalePercent), this));
     TrackBar1 = new QSlider(Qt::Horizontal, this);
     TrackBar1->setObjectName("TrackBar1");
-    TrackBar1->setRange(0, 200);
+    // Below half size a page can no longer be read or typed into.
+    TrackBar1->setRange(kLeastScalePercent, 200);
     row->addWidget(TrackBar1, 1);
     row->addWidget(new QLabel("200%", this));
     column->addLayout(row);

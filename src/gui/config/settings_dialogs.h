@@ -18,13 +18,17 @@ class TfrmPreferenceDlg : public QDialog {
     Q_OBJECT
 public:
     TfrmPreferenceDlg(const QString& clientFolder, const QString& gd5Folder, const QString& tempFolder,
-                      QWidget* iconToolbar, QWidget* labelToolbar, QWidget* parent = nullptr);
+                      QWidget* iconToolbar, QWidget* labelToolbar, QWidget* parent = nullptr, bool pageFade = true);
     QLabel* lblClientFiles = nullptr;
     QLabel* lblGD5Files = nullptr;
     QLabel* lblRTFWorkPath = nullptr;
     QCheckBox* cbxShowIconToolBar = nullptr;
     QCheckBox* cbxShowLabelToolbar = nullptr;
+    QCheckBox* cbxPageFade = nullptr;  // the program's own setting: pages fade in
 };
+
+// The least page scale the window-scale dialog offers, in percent.
+inline constexpr int kLeastScalePercent = 50;
 
 class TfrmWindowScale : public QDialog {
     Q_OBJECT

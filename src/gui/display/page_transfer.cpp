@@ -102,6 +102,16 @@ void FillOne(QWidget* w, const TAnswer& store, int page, int copy) {
         const int field = FieldOf(w, page, tag);
         const QString shown = AnswerToMemo(store.Get(page, copy, field));
         if (m->toPlainText() != shown) m->setPlainText(shown);
+        // An overrideable memo takes its look from the flag, as an edit does.
+        const QString style = StyleOf(m);
+        if (style == "MEMOOVERRIDEABLE" || style == "MEMOOVERRIDDEN") {
+            const bool overridden = store.OvRide(page, copy, field);
+            SetStyle(m, overridden ? "MEMOOVERRIDDEN" : "MEMOOVERRIDEABLE");
+            m->setReadOnly(!overridden);
+            QPalette pal = m->palette();
+            pal.setColor(QPalette::Text, overridden ? QColor(0xFF, 0, 0) : QColor(0, 0, 0));
+            m->setPalette(pal);
+        }
     } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
         const int field = FieldOf(w, page, tag);
         const bool ticked = store.Get(page, copy, field) == "X";

@@ -27,7 +27,11 @@ TfrmErrorDlg::TfrmErrorDlg(const ErrorReport& report, QWidget* parent) : QDialog
     MessageLbl->setFont(body);
     MessageLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     MessageLbl->setWordWrap(true);
-    MessageLbl->setText(QString::fromStdString(report.Message()));
+    // A message that has no place for the detail still shows it, on a line of its own, so
+    // that the dialog names the file, form or text it is about.
+    std::string message = report.Message();
+    if (!report.detail.empty() && message.find(report.detail) == std::string::npos) message += "\n" + report.detail;
+    MessageLbl->setText(QString::fromStdString(message));
 
     MessageLbl2 = new QLabel(this);
     MessageLbl2->setObjectName("MessageLbl2");

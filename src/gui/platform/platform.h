@@ -12,7 +12,10 @@ using ScreenSizeFn = std::function<QSizeF()>;
 QSizeF PrimaryScreenSize();
 
 void Beep();
+// Hands a file or address to the desktop's opener (xdg-open); false when it cannot be
+// started or the desktop has no program for that kind of file or address.
 bool OpenWithDesktop(const QString& fileOrUrl);
+bool DesktopHasHandlerFor(const QString& fileOrUrl);
 
 // The folder of the running executable, with a trailing "/".
 QString ExecutableFolder();

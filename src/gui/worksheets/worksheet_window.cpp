@@ -1,6 +1,7 @@
 #include "worksheets/worksheet_window.h"
 
 #include "calc/numeric.h"
+#include "util/decimal.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -197,8 +198,10 @@ void TWorksheetWindow::BuildPanel(QWidget* panel) {
         auto* e = new QLineEdit(panel);
         e->setObjectName(name);
         if (right) e->setAlignment(Qt::AlignRight);
-        connect(e, &QLineEdit::textEdited, this, [this] {
-            if (!filling_) MarkChanged();
+        connect(e, &QLineEdit::textEdited, this, [this, e] {
+            if (filling_) return;
+            numberEdited_[e] = true;
+            MarkChanged();
         });
         return e;
     };
@@ -267,6 +270,12 @@ void TWorksheetWindow::BuildPanel(QWidget* panel) {
         }
         grid->addWidget(group, 0, 3, 5, 1);
     }
+    lblNumberNotice = new QLabel(panel);
+    lblNumberNotice->setObjectName("lblNumberNotice");
+    lblNumberNotice->setStyleSheet("color: #b03a2e; font-weight: bold;");
+    lblNumberNotice->setWordWrap(true);
+    lblNumberNotice->hide();
+    grid->addWidget(lblNumberNotice, 5, 0, 1, 4);
     // Every panel control saves the panel when it is left.
     for (QWidget* w : panel->findChildren<QWidget*>()) {
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QCheckBox*>(w) ||
@@ -300,7 +309,58 @@ void TWorksheetWindow::PanelToEditor() {
     }
 }
 
+int TWorksheetWindow::ColumnOf(const QLineEdit* e) const {
+    if (!e) return -1;
+    if (e == edtAmount) return editor.Kind() == WorksheetKind::Asset ? int(asset::Amount) : int(expense::Amount);
+    if (e == edtTimeSpent) return timesheet::Time;
+    if (e == edtHourlyRate) return timesheet::Rate;
+    return -1;
+}
+
+void TWorksheetWindow::NoteNumbers() {
+    const int row = editor.selection;
+    for (QLineEdit* e : {edtAmount, edtTimeSpent, edtHourlyRate}) {
+        if (!e || !numberEdited_[e]) continue;
+        numberEdited_[e] = false;
+        const QString typed = e->text().trimmed();
+        const auto key = std::make_pair(row, ColumnOf(e));
+        if (!typed.isEmpty() && !ParseDecimal(CleanNumberText(S(typed)))) notNumbers[key] = typed;
+        else notNumbers.erase(key);
+    }
+}
+
+void TWorksheetWindow::ShowNumberMarks() {
+    QStringList notices;
+    for (QLineEdit* e : {edtAmount, edtTimeSpent, edtHourlyRate}) {
+        if (!e) continue;
+        auto it = notNumbers.find({editor.selection, ColumnOf(e)});
+        const bool bad = it != notNumbers.end();
+        const QString note = bad ? "not a number: " + it->second : QString();
+        if (bad) notices << note;
+        if (e->property("conversionError").toBool() != bad) {
+            e->setProperty("conversionError", bad);
+            e->setStyleSheet(bad ? "QLineEdit { border: 2px solid #c0392b; background: #fdecea; }" : QString());
+        }
+        e->setToolTip(note);
+    }
+    lblNumberNotice->setText(notices.join("; ") + (notices.isEmpty() ? "" : " (counted as 0)"));
+    lblNumberNotice->setVisible(!notices.isEmpty());
+    for (int r = 0; r < StringGrid->rowCount(); ++r) {
+        for (int c : {ColumnOf(edtAmount), ColumnOf(edtTimeSpent), ColumnOf(edtHourlyRate)}) {
+            if (c < 0) continue;
+            QTableWidgetItem* item = StringGrid->item(r, c);
+            if (!item) continue;
+            auto it = notNumbers.find({r, c});
+            const bool bad = it != notNumbers.end();
+            item->setBackground(bad ? QBrush(QColor(0xfd, 0xec, 0xea)) : QBrush());
+            item->setForeground(bad ? QBrush(QColor(0xb0, 0x3a, 0x2e)) : QBrush(Qt::black));
+            item->setToolTip(bad ? "not a number: " + it->second : QString());
+        }
+    }
+}
+
 void TWorksheetWindow::EditorToPanel() {
+    numberEdited_.clear();
     filling_ = true;
     panelDirty_ = false;
     const WorksheetPanel& p = editor.panel;
@@ -340,11 +400,13 @@ void TWorksheetWindow::RefreshGrid() {
     }
     if (editor.selection >= 0 && editor.selection < g.RowCount()) StringGrid->setCurrentCell(editor.selection, 1);
     filling_ = false;
+    ShowNumberMarks();
 }
 
 void TWorksheetWindow::SelectRowInGrid(int) { RefreshGrid(); }
 
 void TWorksheetWindow::SaveOnExit(QWidget* control) {
+    NoteNumbers();
     PanelToEditor();
     if (control == edtAmount) editor.ReformatAmountOnExit();
     if (control == edtHourlyRate) editor.ReformatRateOnExit();
@@ -401,7 +463,7 @@ void TWorksheetWindow::FirstRow() { COMMIT_PANEL(); editor.FirstRow(); EditorToP
 void TWorksheetWindow::PriorRow() { COMMIT_PANEL(); editor.PriorRow(); EditorToPanel(); RefreshGrid(); }
 void TWorksheetWindow::NextRow() { COMMIT_PANEL(); editor.NextRow(); EditorToPanel(); RefreshGrid(); }
 void TWorksheetWindow::LastRow() { COMMIT_PANEL(); editor.LastRow(); EditorToPanel(); RefreshGrid(); }
-void TWorksheetWindow::InsertRow() { COMMIT_PANEL(); editor.InsertRow(); EditorToPanel(); RefreshGrid(); }
+void TWorksheetWindow::InsertRow() { COMMIT_PANEL(); notNumbers.clear(); editor.InsertRow(); EditorToPanel(); RefreshGrid(); }
 void TWorksheetWindow::AddRow() {
     COMMIT_PANEL();
     editor.AddRow();
@@ -412,16 +474,33 @@ void TWorksheetWindow::AddRow() {
 void TWorksheetWindow::DeleteRow() {
     COMMIT_PANEL();
     if (prompts_.AskYesNo(this, "Do you want to delete/clear the selected row?") != Reply::Yes) return;
+    notNumbers.clear();
     editor.DeleteRow();
     EditorToPanel();
     RefreshGrid();
 }
 void TWorksheetWindow::CopyClick() { PanelToEditor(); editor.CopyRow(); }
-void TWorksheetWindow::CutClick() { PanelToEditor(); editor.CutRow(); EditorToPanel(); RefreshGrid(); }
-void TWorksheetWindow::PasteInsertClick() { editor.PasteInsert(); EditorToPanel(); RefreshGrid(); }
-void TWorksheetWindow::PasteReplaceClick() { editor.PasteReplace(); EditorToPanel(); RefreshGrid(); }
+void TWorksheetWindow::CutClick() { PanelToEditor(); notNumbers.clear(); editor.CutRow(); EditorToPanel(); RefreshGrid(); }
+// What was typed in the current row is saved into it before the pasted row goes in.
+void TWorksheetWindow::PasteInsertClick() {
+    COMMIT_PANEL();
+    notNumbers.clear();
+    editor.PasteInsert();
+    EditorToPanel();
+    RefreshGrid();
+}
+void TWorksheetWindow::PasteReplaceClick() {
+    COMMIT_PANEL();
+    notNumbers.erase({editor.selection, ColumnOf(edtAmount)});
+    notNumbers.erase({editor.selection, ColumnOf(edtTimeSpent)});
+    notNumbers.erase({editor.selection, ColumnOf(edtHourlyRate)});
+    editor.PasteReplace();
+    EditorToPanel();
+    RefreshGrid();
+}
 void TWorksheetWindow::ClearWorksheet() {
     if (prompts_.AskYesNo(this, "Do you want to delete/clear the entire table?") != Reply::Yes) return;
+    notNumbers.clear();
     editor.ClearWorksheet();
     EditorToPanel();
     RefreshGrid();
@@ -433,6 +512,7 @@ void TWorksheetWindow::HeaderClick(int column) {
                                     " column? There is no undo for this command.") != Reply::Yes)
         return;
     StringGrid->setEnabled(false);
+    notNumbers.clear();
     editor.SortByColumn(column);
     StringGrid->setEnabled(true);
     EditorToPanel();

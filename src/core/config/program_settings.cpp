@@ -1,0 +1,62 @@
+#include "config/program_settings.h"
+
+#include "files/atomic_file.h"
+
+namespace tlw {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// "1", "yes", "true", "on" (any case) are on; "0", "no", "false", "off" are off.
+int Switch(std::string_view value) {
+    std::string v;
+    for (char c : value) v += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (v == "1" || v == "yes" || v == "true" || v == "on") return 1;
+    if (v == "0" || v == "no" || v == "false" || v == "off") return 0;
+    return -1;
+}
+
+} // namespace
+
+ProgramSettings ParseProgramSettings(std::string_view text) {
+    ProgramSettings s;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        line = Trim(line);
+        if (line.empty()) continue;
+        const size_t eq = line.find('=');
+        const std::string_view name = eq == std::string_view::npos ? line : Trim(line.substr(0, eq));
+        const std::string_view value = eq == std::string_view::npos ? std::string_view{} : Trim(line.substr(eq + 1));
+        if (name == "PageFade") {
+            const int on = Switch(value);
+            if (on >= 0) s.pageFade = on == 1;
+        } else {
+            s.otherLines.emplace_back(line);
+        }
+    }
+    return s;
+}
+
+std::string FormatProgramSettings(const ProgramSettings& settings) {
+    std::string out = std::string("PageFade=") + (settings.pageFade ? "1" : "0") + "\r\n";
+    for (const std::string& line : settings.otherLines) out += line + "\r\n";
+    return out;
+}
+
+ProgramSettings ReadProgramSettings(const std::string& path) {
+    std::optional<std::string> bytes = ReadWholeFile(path);
+    return bytes ? ParseProgramSettings(*bytes) : ProgramSettings{};
+}
+
+bool WriteProgramSettings(const std::string& path, const ProgramSettings& settings, std::string* error) {
+    return WriteFileAtomically(path, FormatProgramSettings(settings), error);
+}
+
+} // namespace tlw

@@ -1,0 +1,28 @@
+// The program's own settings, kept in a file of its own beside tlw6.ini so that tlw6.ini
+// keeps exactly the lines the previous version reads. One "Name=value" a line, CR LF;
+// lines the program does not know are kept as they were.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tlw {
+
+inline constexpr std::string_view kProgramSettingsFileName = "tallowby.ini";
+
+struct ProgramSettings {
+    bool pageFade = true;  // a shown page fades in
+    std::vector<std::string> otherLines;  // lines of later versions, written back unchanged
+};
+
+// The settings in a file's text; missing or unreadable values keep their defaults.
+ProgramSettings ParseProgramSettings(std::string_view text);
+std::string FormatProgramSettings(const ProgramSettings& settings);
+
+// Reads the file; the defaults when it does not exist or cannot be read.
+ProgramSettings ReadProgramSettings(const std::string& path);
+// Writes the file atomically; false with a sentence in `error` on failure.
+bool WriteProgramSettings(const std::string& path, const ProgramSettings& settings, std::string* error);
+
+} // namespace tlw

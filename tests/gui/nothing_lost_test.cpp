@@ -1,0 +1,310 @@
+// Typing and answers that must not be lost: reports of the pass that come back on every
+// field, overridden memos, the override keys, pasting worksheet rows, tree items that run
+// twice.
+#include "gui_fixture.h"
+
+#include "output/text_render.h"
+#include "worksheets/worksheet_window.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace tlw;
+using namespace tlw::gui;
+using namespace tlw::gui::testing;
+
+namespace {
+
+constexpr const char* kComputedPowers = "The guardian has all powers";
+
+// A desktop that activates items on a single click.
+class SingleClickStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* ret) const override {
+        if (hint == SH_ItemView_ActivateItemOnSingleClick) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
+} // namespace
+
+class NothingLostTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Sandbox> box;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<TfrmMain> win;
+
+    void Start() {
+        auto o = box->Options(prompts.get());
+        o.recalc = [](TAnswer& store, const Worksheets&) {
+            // Two dates of the General Information page are converted by the pass.
+            ConvertDate(store.Get(1, 0, 0));
+            ConvertDate(store.Get(1, 0, 10));
+            if (!store.OvRide(3, 0, 5)) store.Set(3, 0, 5, "computed");
+            if (!store.OvRide(7, 0, 5)) store.Set(7, 0, 5, kComputedPowers);
+        };
+        win = std::make_unique<TfrmMain>(o);
+        win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+    }
+    template <class W> W* Field(const char* name) { return win->pnlMainForm->findChild<W*>(name); }
+    void Type(QLineEdit* e, const QString& text) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    void Leave() { win->CommitFocusedField(); }
+    bool Marked(QWidget* w) { return w->property("conversionError").toBool(); }
+    QTreeWidgetItem* TreeItem(const QString& caption, int tag) {
+        for (QTreeWidgetItem* it : win->TreeView1->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive))
+            if (it->data(0, Qt::UserRole).toInt() == tag) return it;
+        return nullptr;
+    }
+    QPoint Show(QTreeWidgetItem* it) {
+        for (QTreeWidgetItem* p = it->parent(); p; p = p->parent()) p->setExpanded(true);
+        win->TreeView1->scrollToItem(it);
+        return win->TreeView1->visualItemRect(it).center();
+    }
+
+private slots:
+    void init() {
+        box = std::make_unique<Sandbox>();
+        // Page 7 holds the powers memo, which the pass writes unless it is overridden.
+        box->WriteLayout(7, {{"QLineEdit", "edtField4", 1004, "", 10},
+                             {"QPlainTextEdit", "memPowers", 5, "MEMOOVERRIDEABLE", 50}});
+        prompts = std::make_unique<ScriptedPrompts>();
+    }
+    void cleanup() {
+        if (win) {
+            win->Modified = false;
+            win->close();
+        }
+        win.reset();
+    }
+
+    // ---- a report of the pass is shown once for a text -----------------------------------
+
+    void aBadDateIsReportedOnceUntilItsTextChanges() {
+        Start();
+        auto* birth = Field<QLineEdit>("edtCounty");
+        Type(birth, "2/30/1942");
+        Leave();
+        QCOMPARE(prompts->ErrorCodes(), std::vector<int>{21220});
+        QCOMPARE(prompts->errors[0].detail, std::string("2/30/1942"));
+        // The field says what is wrong with it.
+        QVERIFY(Marked(birth));
+        QVERIFY2(birth->toolTip().contains("2/30/1942"), qPrintable(birth->toolTip()));
+        // Leaving fields and changing pages brings no further box.
+        Leave();
+        Field<QLineEdit>("edtMoney")->setFocus();
+        Leave();
+        win->DisplayAPage(300);
+        win->NextClick();
+        win->DisplayAPage(100);
+        QCOMPARE(prompts->errors.size(), size_t(1));
+        QVERIFY(Marked(Field<QLineEdit>("edtCounty")));
+        // Another bad text is reported; a good one clears the mark.
+        Type(Field<QLineEdit>("edtCounty"), "2/31/1942");
+        Leave();
+        QCOMPARE(prompts->errors.size(), size_t(2));
+        QCOMPARE(prompts->errors[1].detail, std::string("2/31/1942"));
+        Type(Field<QLineEdit>("edtCounty"), "2/3/1942");
+        Leave();
+        QCOMPARE(prompts->errors.size(), size_t(2));
+        QVERIFY(!Marked(Field<QLineEdit>("edtCounty")));
+        QVERIFY(Field<QLineEdit>("edtCounty")->toolTip().isEmpty());
+    }
+
+    void oneActionShowsAtMostOneBoxAndMarksEveryBadField() {
+        Start();
+        win->Answers->Set(1, 0, 0, "13/1/2000");
+        win->Answers->Set(1, 0, 10, "2/30/1942");
+        win->CurrentPage = -1;  // the page on screen is not stored over the answers
+        win->DisplayAPage(100);
+        QCOMPARE(prompts->errors.size(), size_t(1));
+        QVERIFY(Marked(Field<QLineEdit>("edtCounty")));
+        QVERIFY(Marked(Field<QLineEdit>("edtLast")));
+        QVERIFY(!Marked(Field<QLineEdit>("edtMoney")));
+        // A new client starts with nothing shown.
+        win->NewClick();
+        win->Answers->Set(1, 0, 10, "2/30/1942");
+        win->CurrentPage = -1;
+        win->DisplayAPage(100);
+        QCOMPARE(prompts->errors.size(), size_t(2));
+    }
+
+    // ---- overridden memos behave like edits ----------------------------------------------
+
+    void anOverriddenMemoComesBackOverriddenWithItsWording() {
+        Start();
+        win->Answers->SetOvRide(7, 0, 5, true);
+        win->Answers->Set(7, 0, 5, "Only the powers of the court's order");
+        win->DisplayAPage(700);
+        auto* memo = Field<QPlainTextEdit>("memPowers");
+        QCOMPARE(memo->property("styleLookup").toString(), QString("MEMOOVERRIDDEN"));
+        QVERIFY(!memo->isReadOnly());
+        QCOMPARE(memo->palette().color(QPalette::Text), QColor(255, 0, 0));
+        memo->setFocus();
+        QApplication::processEvents();
+        // The command offered is Cancel Override, and the wording survives the passes.
+        QVERIFY(win->Button("cbtnOverride")->isHidden());
+        QVERIFY(!win->Button("cbtnCancelOverride")->isHidden());
+        win->RefreshClick();
+        QCOMPARE(win->Answers->Get(7, 0, 5), std::string("Only the powers of the court's order"));
+        QVERIFY(win->Answers->OvRide(7, 0, 5));
+    }
+
+    void aMemoIsOverriddenByEveryWayAnEditIs_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("double-click") << "double-click";
+        QTest::newRow("toolbar") << "toolbar";
+        QTest::newRow("menu") << "menu";
+        QTest::newRow("popup menu") << "popup";
+        QTest::newRow("Ctrl+E") << "key";
+    }
+    void aMemoIsOverriddenByEveryWayAnEditIs() {
+        QFETCH(QString, way);
+        Start();
+        win->DisplayAPage(700);
+        auto* memo = Field<QPlainTextEdit>("memPowers");
+        QVERIFY(memo->isReadOnly());
+        QCOMPARE(memo->toPlainText(), QString(kComputedPowers));
+        memo->setFocus();
+        QApplication::processEvents();
+        QVERIFY(!win->Button("cbtnOverride")->isHidden());
+        if (way == "double-click") QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        else if (way == "toolbar") win->Button("cbtnOverride")->click();
+        else if (way == "menu") win->Action("mnuOverride")->trigger();
+        else if (way == "popup") win->Action("popOverride")->trigger();
+        else QTest::keyClick(memo, Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(win->Answers->OvRide(7, 0, 5));
+        memo = Field<QPlainTextEdit>("memPowers");
+        QVERIFY(!memo->isReadOnly());
+        QCOMPARE(memo->property("styleLookup").toString(), QString("MEMOOVERRIDDEN"));
+        QCOMPARE(memo->contextMenuPolicy(), Qt::CustomContextMenu);
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, " over the estate");
+        Leave();
+        win->RefreshClick();
+        QCOMPARE(win->Answers->Get(7, 0, 5), std::string(kComputedPowers) + " over the estate");
+        QCOMPARE(Field<QPlainTextEdit>("memPowers")->toPlainText(), QString(kComputedPowers) + " over the estate");
+    }
+
+    // ---- the override keys never edit the text -------------------------------------------
+
+    void ctrlEAndCtrlUOverrideAndNeverEditTheText() {
+        Start();
+        win->DisplayAPage(300);
+        auto* calc = Field<QLineEdit>("edtCalc");
+        calc->setFocus();
+        QTest::keyClick(calc, Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(win->Answers->OvRide(3, 0, 5));
+        calc = Field<QLineEdit>("edtCalc");
+        QCOMPARE(calc->text(), QString("computed"));
+        QVERIFY(!calc->isReadOnly());
+        calc->setFocus();
+        calc->end(false);
+        QTest::keyClicks(calc, " by hand");
+        // Ctrl+E on an overridden field changes nothing.
+        QTest::keyClick(calc, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(calc->text(), QString("computed by hand"));
+        QVERIFY(win->Answers->OvRide(3, 0, 5));
+        // Ctrl+U cancels the override: the calculated value comes back, never a blank.
+        QTest::keyClick(calc, Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(!win->Answers->OvRide(3, 0, 5));
+        QCOMPARE(Field<QLineEdit>("edtCalc")->text(), QString("computed"));
+        // On an ordinary field the keys leave the text alone.
+        auto* plain = Field<QLineEdit>("edtField4");
+        Type(plain, "keep me");
+        QTest::keyClick(plain, Qt::Key_U, Qt::ControlModifier);
+        QTest::keyClick(plain, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(plain->text(), QString("keep me"));
+        QVERIFY(!win->Answers->OvRide(3, 0, 4));
+    }
+
+    // ---- pasting a worksheet row keeps what was typed ------------------------------------
+
+    void pasteInsertSavesTheRowBeingTyped_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("button") << false;
+        QTest::newRow("Shift+F10") << true;
+    }
+    void pasteInsertSavesTheRowBeingTyped() {
+        QFETCH(bool, byKey);
+        WorksheetGrid hidden(expense::kColumns, 1);
+        ScriptedPrompts sheetPrompts;
+        TfrmExpenseWorksheet w(hidden, sheetPrompts, [] {}, nullptr);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.memDescription->setFocus();
+        QTest::keyClicks(w.memDescription, "rent");
+        w.edtAmount->setFocus();
+        QTest::keyClicks(w.edtAmount, "100");
+        w.memDescription->setFocus();
+        QApplication::processEvents();
+        w.CopyClick();
+        // Typed into the row, not yet left.
+        w.memDescription->selectAll();
+        QTest::keyClicks(w.memDescription, "rent for May");
+        if (byKey) QTest::keyClick(w.memDescription, Qt::Key_F10, Qt::ShiftModifier);
+        else w.findChild<QPushButton*>("cbtnPasteInsert")->click();
+        QCOMPARE(w.editor.grid.RowCount(), 2);
+        QStringList descriptions;
+        for (int r = 0; r < 2; ++r) descriptions << QString::fromStdString(w.editor.grid.Cell(expense::Description, r));
+        descriptions.sort();
+        QCOMPARE(descriptions, (QStringList{"rent", "rent for May"}));
+    }
+
+    // ---- one user action runs a tree item once -------------------------------------------
+
+    void aTreeItemRunsOncePerAction_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("double-click") << "double";
+        QTest::newRow("single-click desktop") << "single";
+        QTest::newRow("Enter") << "enter";
+    }
+    void aTreeItemRunsOncePerAction() {
+        QFETCH(QString, action);
+        Start();
+        QTreeWidgetItem* item = TreeItem("New", 10);
+        QVERIFY(item);
+        const int before = win->Answers->PgCt(10);
+        const QPoint at = Show(item);
+        if (action == "double") {
+            // A double-click arrives as press, release, press, double-click, release.
+            QWidget* port = win->TreeView1->viewport();
+            const QPointF local(at), global(port->mapToGlobal(at));
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                                      QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+                const bool down = type != QEvent::MouseButtonRelease;
+                QMouseEvent e(type, local, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(port, &e);
+            }
+        } else if (action == "single") {
+            auto* style = new SingleClickStyle;
+            style->setParent(win->TreeView1);
+            win->TreeView1->setStyle(style);
+            QTest::mouseClick(win->TreeView1->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            win->TreeView1->setFocus();
+            win->TreeView1->setCurrentItem(item);
+            QTest::keyClick(win->TreeView1, Qt::Key_Return);
+        }
+        QApplication::processEvents();
+        QCOMPARE(win->Answers->PgCt(10), before + 1);
+        QCOMPARE(win->CurrentPage, 10);
+    }
+};
+
+QTEST_MAIN(NothingLostTest)
+#include "nothing_lost_test.moc"
