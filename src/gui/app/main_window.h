@@ -257,6 +257,7 @@ private:
     // A PDF being made in the background, its place in the status bar, and the preview.
     void StartPdfTask(const QString& pdf, bool pdfa, std::function<void(PdfTask&)> done);
     QPointer<PdfTask> pdfTask_;
+    int handOffCount_ = 0;  // names the watch file of each hand-off
     QWidget* pdfProgress_ = nullptr;
     QPointer<TfrmPrintPreview> preview_;
     std::unique_ptr<QTemporaryDir> pdfScratch_;

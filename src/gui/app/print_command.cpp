@@ -8,6 +8,11 @@
 #include "platform/word_processor.h"
 
 #include <QDir>
+#include <memory>
+#include <QTimer>
+#include <QStatusBar>
+#include <QFile>
+#include <QCoreApplication>
 
 namespace tlw::gui {
 
@@ -51,14 +56,45 @@ void TfrmMain::StartWordProcessor(const QString& file, const QString& folder) {
     const bool word = WordInstalledFlag || settings.forceWord;
     const QString program = word ? "WINWORD.EXE" : "WORDPAD.EXE";
     if (!word) SetWordPadMargins();
+    // The full word processor is watched for a moment: one that ends at once with an error
+    // (a document it cannot open, a broken installation) is reported, not left in silence.
+    QString watch;
+    if (word && !options_.startProgram) {
+        watch = QDir(QDir::tempPath()).filePath(QString("tallowby-handoff-%1-%2").arg(QCoreApplication::applicationPid()).arg(++handOffCount_));
+        QFile f(watch);
+        if (!f.open(QIODevice::WriteOnly)) watch.clear();
+    }
     const bool started = options_.startProgram ? options_.startProgram(program, file, folder)
-                                               : StartProgramOnFile(program, file, folder);
+                                               : StartProgramOnFile(program, file, folder, nullptr, watch);
     if (!started) {
+        if (!watch.isEmpty()) QFile::remove(watch);
         // Name what could not be started and on which file.
         const std::string what = word ? "The word processor (soffice) could not be started on "
                                        : "The desktop's opener (xdg-open) found no program to open ";
         ReportError(11550, what + file.toStdString());
+        return;
     }
+    statusBar()->showMessage("Sent to the word processor: " + QDir::toNativeSeparators(file));
+    if (watch.isEmpty()) return;
+    const QString writer = FindFullWordProcessor();
+    auto* timer = new QTimer(this);
+    auto elapsed = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, this, [timer, elapsed, watch, writer, file] {
+        *elapsed += 250;
+        QFile f(watch);
+        QString status;
+        if (f.open(QIODevice::ReadOnly)) status = QString::fromLatin1(f.readAll()).trimmed();
+        f.close();
+        if (!status.isEmpty() || *elapsed >= 4000) {
+            timer->stop();
+            timer->deleteLater();
+            QFile::remove(watch);
+            if (!status.isEmpty() && status != "0")
+                ReportError(11550, "The word processor (" + writer.toStdString() + ") ended at once with exit status " +
+                                       status.toStdString() + " on " + file.toStdString());
+        }
+    });
+    timer->start(250);
 }
 
 } // namespace tlw::gui

@@ -25,11 +25,15 @@ QString FindFullWordProcessor() {
 
 bool WordInstalled() { return !FindFullWordProcessor().isEmpty(); }
 
-bool StartProgramOnFile(const QString& program, const QString& filePath, const QString& folder, qint64* pid) {
+bool StartProgramOnFile(const QString& program, const QString& filePath, const QString& folder, qint64* pid,
+                        const QString& watchFile) {
     if (program.compare("WINWORD.EXE", Qt::CaseInsensitive) == 0) {
         const QString writer = FindFullWordProcessor();
         if (writer.isEmpty()) return false;
-        return QProcess::startDetached(writer, {"--writer", QFileInfo(filePath).fileName()}, folder, pid);
+        const QStringList args = {"--writer", QFileInfo(filePath).fileName()};
+        if (watchFile.isEmpty()) return QProcess::startDetached(writer, args, folder, pid);
+        const QString script = "w=\"$1\"; shift; \"$@\"; s=$?; if [ -e \"$w\" ]; then echo \"$s\" > \"$w\"; fi";
+        return QProcess::startDetached("/bin/sh", QStringList{"-c", script, "sh", watchFile, writer} + args, folder, pid);
     }
     return OpenWithDesktop(filePath);
 }
