@@ -14,7 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # Qt 6: widgets, UiTools (which needs the OpenGL modules), the X11 platform plugin, PDF view
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev libgl-dev qt6-qpa-plugins
-  qt6-pdf-dev
+  qt6-pdf-dev qt6-svg-dev
   # the fonts the forms are measured and printed with
   fonts-liberation fonts-dejavu-core
   # a screen for the window tests, and a hand to find windows on it
@@ -23,6 +23,8 @@ PACKAGES=(
   libreoffice-writer libreoffice-gtk3 poppler-utils
   # the sanitizer and fuzz builds
   clang libclang-rt-14-dev
+  # the package and the desktop files: their validators, the MIME and desktop databases
+  lintian desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
 )
 
 missing=()

@@ -35,8 +35,8 @@ bool ReadInput(const std::string& path, TAnswer& store, Worksheets& sheets, cons
 // One line on stderr for each answer a save to `path` would change (characters outside cp1252).
 void ReportUnencodableAnswers(const std::string& path, const TAnswer& store, const Worksheets& sheets);
 
-// The program folder (the executable's folder with a trailing "/"), where the installed
-// data folders RTF, DAT and PSF are.
+// The folder of the installed data (RTF, DAT, PSF, default.gd6), with a trailing "/": the
+// executable's folder in a build, share/tallowby when installed.
 std::string ProgramFolder();
 
 } // namespace tlw::batch

@@ -1,6 +1,7 @@
 // tallowby-batch: the main jobs of the forms assistant without a window.
 #include "commands.h"
 #include "errors/report_error.h"
+#include "util/install_paths.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,7 @@ std::string ProgramFolder() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return "./";
-    return exe.parent_path().string() + "/";
+    return InstalledDataFolder(exe.parent_path().string());
 }
 
 } // namespace tlw::batch

@@ -163,8 +163,12 @@ void TfrmMain::OpenClick() {
                         kFilter6, "gd6"};
     std::optional<QString> chosen = prompts_->OpenFileName(this, request);
     if (!chosen) return;
-    if (!ReadOverTemplateClient(*chosen)) return;
-    ClientFileName = *chosen;
+    OpenPath(*chosen);
+}
+
+void TfrmMain::OpenPath(const QString& path) {
+    if (!ReadOverTemplateClient(path)) return;
+    ClientFileName = path;
     RecoveredFrom.clear();
     ForgetShownReports();
     AddRecentFile(ClientFileName);
@@ -337,14 +341,28 @@ void TfrmMain::OpenGD5File() {
                         kFilter5, "gd5"};
     std::optional<QString> chosen = prompts_->OpenFileName(this, request);
     if (!chosen) return;
-    if (!ReadOverTemplateClient(*chosen)) return;
+    ImportPath(*chosen);
+}
+
+void TfrmMain::ImportPath(const QString& path) {
+    if (!ReadOverTemplateClient(path)) return;
     ClientFileName = QString::fromStdString(AddPathDelimiter(settings.clientFolder)) +
-                     QFileInfo(*chosen).completeBaseName() + ".gd6";
+                     QFileInfo(path).completeBaseName() + ".gd6";
     CurrentPage = -1;
     CurrentCopy = -1;
     DisplayAPage(100);
     SaveAsClick(true);
     AddRecentFile(ClientFileName);
+}
+
+void TfrmMain::OpenFileAtStart(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        prompts_->Warn(this, "Open", "The file " + path + " does not exist.");
+        return;
+    }
+    if (info.suffix().compare("gd5", Qt::CaseInsensitive) == 0) ImportPath(info.absoluteFilePath());
+    else OpenPath(info.absoluteFilePath());
 }
 
 } // namespace tlw::gui

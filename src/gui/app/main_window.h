@@ -92,6 +92,10 @@ public:
     QString CaptionText() const;
     void NewClick(bool internal = false);
     void OpenClick();
+    void OpenPath(const QString& path);    // Open without its dialog
+    void ImportPath(const QString& path);  // Import GD5 File without its dialog
+    // A file named on the command line: a .gd5 is imported, anything else opened.
+    void OpenFileAtStart(const QString& path);
     void ReOpenClick(int index);
     bool SaveFile();
     void SaveAsClick(bool internal = false);

@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include "util/install_paths.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -55,6 +57,10 @@ QString ExecutableFolder() {
     QString dir = QCoreApplication::applicationDirPath();
     if (!dir.endsWith('/')) dir += '/';
     return dir;
+}
+
+QString DataFolder() {
+    return QString::fromStdString(InstalledDataFolder(QCoreApplication::applicationDirPath().toStdString()));
 }
 
 } // namespace tlw::gui

@@ -19,5 +19,8 @@ bool DesktopHasHandlerFor(const QString& fileOrUrl);
 
 // The folder of the running executable, with a trailing "/".
 QString ExecutableFolder();
+// The folder of the installed data (PSF, RTF, DAT, default.gd6, the manual and help), with a
+// trailing "/": the program's folder in a build, share/tallowby when installed.
+QString DataFolder();
 
 } // namespace tlw::gui
