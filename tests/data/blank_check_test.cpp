@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
 
 using namespace tlw;
 
@@ -78,10 +79,11 @@ TEST_P(BothClients, AnEmptyDateOfBirthIsListedOnEveryFormThatPrintsItSourcedToGe
         EXPECT_FALSE(b->label.empty());
         EXPECT_FALSE(b->form.empty());
     }
-    for (const Blank& b : blanks)
-        if (b.source == FieldRef{1, 0, 22})
-            EXPECT_NE(std::find(kDateOfBirth.begin(), kDateOfBirth.end(), b.where), kDateOfBirth.end())
-                << b.where.page << "." << b.where.field;
+    for (const Blank& b : blanks) {
+        if (b.source != FieldRef{1, 0, 22}) continue;
+        EXPECT_NE(std::find(kDateOfBirth.begin(), kDateOfBirth.end(), b.where), kDateOfBirth.end())
+            << b.where.page << "." << b.where.field;
+    }
     // Typed, it leaves every form.
     c.store->Set(1, 0, 22, "4/5/2010");
     for (const Blank& b : Check(c)) EXPECT_NE(b.source, (FieldRef{1, 0, 22}));
@@ -121,7 +123,7 @@ TEST_P(BothClients, AFieldOverriddenWithTextIsNeverListedAndAnEmptyOverrideIsThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Installed, BothClients, ::testing::Values("default.gd6", "demo.gd6"),
-                         [](const auto& info) { return std::string(info.param[1] == 'e' ? "Fresh" : "Sample"); });
+                         [](const auto& p) { return std::string(p.param[2] == 'f' ? "Fresh" : "Sample"); });
 
 // Sources traced through the rows the pass runs.
 TEST(BlankSources, FollowACopiedFieldBackToGeneralInformation) {
@@ -214,13 +216,13 @@ TEST(BlankCatalogueFiles, ReadNotesTakesTheMarkAndTheLabelAfterTheSevenNumbers) 
 
 // ----- tallowby-batch check -------------------------------------------------------------
 
-struct Run {
+struct BatchRun {
     int status;
     std::string out;
 };
-Run Batch(const std::string& args) {
+BatchRun Batch(const std::string& args) {
     const std::string cmd = kBin + "/tallowby-batch check " + args + " 2>/dev/null";
-    Run r{-1, {}};
+    BatchRun r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -232,7 +234,7 @@ Run Batch(const std::string& args) {
 }
 
 TEST(BatchCheck, ExitsThreeWithOneLinePerBlankWhenBlanksRemain) {
-    const Run r = Batch(kBin + "/default.gd6 --items 14");
+    const BatchRun r = Batch(kBin + "/default.gd6 --items 14");
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.out.find("16.0 Application for Appointment of Guardian of Minor\t17.0.8\tDate of birth\t1.22\n"),
               std::string::npos)
@@ -244,7 +246,7 @@ TEST(BatchCheck, ExitsThreeWithOneLinePerBlankWhenBlanksRemain) {
 
 TEST(BatchCheck, ExitsZeroWithNothingPrintedWhenTheFormsAreAnswered) {
     // The sample client answers every blank of 15.0 (row 2).
-    const Run r = Batch(kBin + "/demo.gd6 --items 2");
+    const BatchRun r = Batch(kBin + "/demo.gd6 --items 2");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
 }

@@ -40,7 +40,9 @@ class CheckFormsTest : public QObject {
 
     QWidget* FieldWidget(int field) {
         for (QWidget* w : win->pnlMainForm->findChildren<QWidget*>())
-            if (w->property("tag").isValid() && w->property("tag").toInt() % 1000 == field) return w;
+            if (w->property("tag").isValid() && w->focusPolicy() != Qt::NoFocus &&
+                w->property("tag").toInt() % 1000 == field)
+                return w;
         return nullptr;
     }
 

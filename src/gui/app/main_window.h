@@ -13,6 +13,7 @@
 #include "output/print_preview.h"
 #include "output/select_forms_dialog.h"
 #include "output/blank_check.h"
+#include "output/check_forms_window.h"
 #include "worksheets/worksheet_grid.h"
 
 #include <QMainWindow>
@@ -156,7 +157,7 @@ public:
     void OpenCheckForms(const std::set<int>& rows);
     // Shows the page copy of an answer with its field focused; the list stays open.
     void JumpToAnswer(const FieldRef& source);
-    class TfrmCheckForms* CheckFormsWindow() const { return checkForms_; }
+    TfrmCheckForms* CheckFormsWindow() const { return checkForms_; }
     std::set<int> LastCheckedRows;  // the forms checked in the print selection last
     // The installed templates' blanks, read once; nullptr (reported) when they cannot be read.
     const BlankCatalogue* Catalogue(bool report);
@@ -225,7 +226,7 @@ private:
     // not shown again, at most one box is shown, and the fields holding bad text are marked.
     void RunPass(bool fillPage);
     void UpdateCheckForms();
-    QPointer<class TfrmCheckForms> checkForms_;
+    QPointer<TfrmCheckForms> checkForms_;
     std::optional<BlankCatalogue> catalogue_;
     bool catalogueRead_ = false;
     QString catalogueError_;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTreeWidget>
 #include <QWidget>
 
