@@ -87,10 +87,8 @@ void Check(benchmark::State& state, Client (*make)()) {
         blanks = found.size();
         benchmark::DoNotOptimize(found);
     }
-    state.PauseTiming();
     const double pass = SecondsOf([&] { Calculate(*c.store, c.sheets); }, 20);
     const double check = SecondsOf([&] { benchmark::DoNotOptimize(CheckBeforePrinting(*c.store, c.sheets, catalogue, rows)); }, 20);
-    state.ResumeTiming();
     state.counters["blanks"] = static_cast<double>(blanks);
     state.counters["pass_ms"] = pass * 1000;
     state.counters["check_ms"] = check * 1000;
