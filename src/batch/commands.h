@@ -20,6 +20,7 @@ struct Options {
 int RunRecalc(const Args& args, const Options& options);
 int RunPrint(const Args& args, const Options& options);
 int RunPdf(const Args& args, const Options& options);
+int RunCheck(const Args& args, const Options& options);
 
 // Job-order rows from "2,13" (1 to 51); false for anything else.
 bool ParseItemList(const std::string& list, std::set<int>& rows);

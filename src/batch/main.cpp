@@ -36,6 +36,9 @@ const char* const kUsage =
     "  pdf --out-dir DIR (--items LIST | --all) [--pdfa] [--timeout S] A.gd6 B.gd6 ...\n"
     "                                        the same for many clients in one LibreOffice run,\n"
     "                                        each into DIR/<name>.pdf\n"
+    "  check IN.gd6 (--items LIST | --all)   list the blanks the chosen forms would print empty, one\n"
+    "                                        line each: form, page.copy.field, label, the source\n"
+    "                                        answer's page.field; exit 3 when blanks remain\n"
     "  --help                                show this text\n"
     "\n"
     "Options:\n"
@@ -44,7 +47,8 @@ const char* const kUsage =
     "                                        with --salvage the command goes on with what was read\n"
     "\n"
     "Reports are printed to stderr, one line each, beginning with the code.\n"
-    "Exit status: 0 done, 1 the job failed (the reason is on stderr), 2 wrong usage.\n";
+    "Exit status: 0 done, 1 the job failed (the reason is on stderr), 2 wrong usage;\n"
+    "check: 3 when blanks remain.\n";
 
 } // namespace
 
@@ -69,6 +73,7 @@ int main(int argc, char** argv) {
         if (command == "recalc") return tlw::batch::RunRecalc(args, options);
         if (command == "print") return tlw::batch::RunPrint(args, options);
         if (command == "pdf") return tlw::batch::RunPdf(args, options);
+        if (command == "check") return tlw::batch::RunCheck(args, options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tallowby-batch: %s\n", e.what());
         return 1;

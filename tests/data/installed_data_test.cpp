@@ -399,6 +399,34 @@ TEST_P(EveryPage, MarkersNameFieldsOfThePageWithWidths) {
     }
 }
 
+// The check before printing knows every blank: each marker is marked as filled by hand after
+// printing, or is answered by a control on screen, or is written by the pass or the print-out.
+TEST_P(EveryPage, EveryMarkerIsMarkedByHandOrHasAScreenFieldOrACalculatedSource) {
+    const int page = GetParam();
+    PageFiles pf(page);
+    std::map<int, int> marks;  // the seventh number of each width line
+    std::istringstream lines(pf.dat_);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        long a, kind, c, g;
+        double d, A, B;
+        ASSERT_TRUE(in >> a >> kind >> c >> d >> A >> B >> g) << line;
+        EXPECT_TRUE(g == 0 || g == 1 || g == 2) << line;
+        marks[static_cast<int>(a)] = static_cast<int>(g);
+    }
+    const bool printout = page >= 75 && page <= 78;  // filled by the print path
+    std::set<int> calculated;
+    for (const tlw::CalculatedField& f : tlw::CalculatedFields(page)) calculated.insert(f.field);
+    for (const Marker& m : Markers(pf.rtf_)) {
+        const bool byHand = marks[m.field] == 1;
+        const bool onScreen = pf.ByField(m.field) != nullptr;
+        EXPECT_TRUE(byHand || onScreen || calculated.count(m.field) || printout)
+            << "page " << page << " marker /" << m.kind << m.field << "/";
+        if (byHand) EXPECT_EQ(calculated.count(m.field) && !onScreen, false) << "page " << page << " field " << m.field;
+    }
+}
+
 // An empty fitted answer prints as fifteen blanks (a line to fill in by hand) on the court
 // forms; a blank too narrow for them even at the smallest size prints "REDUCE TEXT" instead.
 TEST_P(EveryPage, EmptyFittedBlanksFitTheirWidth) {

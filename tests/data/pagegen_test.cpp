@@ -99,13 +99,35 @@ TEST(Generator, WritesOneWidthLineForEveryFieldAndTheCellsWidthForASoleBlank) {
     ASSERT_TRUE(pagegen::CheckPage(page).empty());
     const std::string dat = pagegen::WriteDat(page);
     EXPECT_EQ(std::count(dat.begin(), dat.end(), '\n'), 51);
-    EXPECT_NE(dat.find("4 1 22 0.00 1.00 2.88 0\r\n"), std::string::npos)
+    // Each line ends with how the blank is filled and the field's label on screen.
+    EXPECT_NE(dat.find("4 1 22 0.00 1.00 2.88 0 Bank\r\n"), std::string::npos)
         << dat; // 3.0 in less the cell's padding
-    EXPECT_NE(dat.find("5 1 22 0.00 1.00 1.25 0\r\n"), std::string::npos) << dat;
+    EXPECT_NE(dat.find("5 1 22 0.00 1.00 1.25 0 Amount\r\n"), std::string::npos) << dat;
     EXPECT_NE(dat.find("6 0 0 0.00 1.00 0.00 0\r\n"), std::string::npos) << dat;
     const std::string rtf = pagegen::WriteRtf(page);
     EXPECT_NE(rtf.find("/*4/"), std::string::npos);
     EXPECT_NE(rtf.find("\\ul /$5/\\ulnone "), std::string::npos);
+}
+
+TEST(Generator, MarksBlanksFilledByHandAndListLinesAndRefusesAnUnmarkedSignatureLine) {
+    const pagegen::Page page = pagegen::ParsePage(
+        WriteSource("page5.page",
+                    kHead + "field 4 signer text byhand \"Signer\" \"name\"\n"
+                            "grid 2 user item:5:1:text:6 \"Item\"\n" +
+                        kCaption + "p {item[0]} {item[1]}\nsig {signer:3.5}//Signer\n")
+            .string());
+    ASSERT_TRUE(pagegen::CheckPage(page).empty());
+    const std::string dat = pagegen::WriteDat(page);
+    EXPECT_NE(dat.find(" 1 Signer\r\n"), std::string::npos) << dat;
+    EXPECT_NE(dat.find(" 2 Item, line 2\r\n"), std::string::npos) << dat;
+
+    const pagegen::Page unmarked = pagegen::ParsePage(
+        WriteSource("page5.page", kHead + "field 4 signer text \"Signer\" \"name\"\n" + kCaption +
+                                      "sig {signer:3.5}//Signer\n")
+            .string());
+    const auto problems = pagegen::CheckPage(unmarked);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("must be marked byhand"), std::string::npos) << problems[0];
 }
 
 TEST(Generator, ProseCannotFormAMarkerOrBreakTheRtf) {

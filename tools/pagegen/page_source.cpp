@@ -214,6 +214,8 @@ class Parser {
             f.calc = c;
         else if (o == "noprint")
             f.noPrint = true;
+        else if (o == "byhand")
+            f.byHand = true;
         else if (o == "br")
             f.newRow = true;
         else if (o.rfind("w=", 0) == 0 && ParseInt(o.substr(2), v) && v >= 1 && v <= 12)
@@ -339,6 +341,7 @@ class Parser {
                                                                                : c.caption;
                 f.width = c.width;
                 f.compact = true;
+                f.listLine = true;
                 f.newRow = k == 0;
                 Add(std::move(f), n);
                 Place(c.first + c.stride * r);

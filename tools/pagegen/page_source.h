@@ -50,6 +50,8 @@ struct Field {
     char marker = 0; // paper marker character override (e.g. '%' for a rate typed as a decimal)
     std::vector<std::string> items; // combo items
     bool noPrint = false;           // shown on screen only (never for user fields that matter)
+    bool byHand = false;            // its blank is filled by hand or by the court after printing
+    bool listLine = false;          // a line of a list (a grid row): an unused line is no blank
     bool onScreen = false;          // set when placed on the screen
     bool compact = false;           // grid row: no caption above the control
     bool newRow = false;            // start a new screen row before this field

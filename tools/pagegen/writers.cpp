@@ -898,17 +898,23 @@ std::string WriteDat(const Page& page) {
     std::string out;
     for (size_t f = 0; f < widths.size(); ++f) {
         // field, line kind (1 one line, 4 several lines of B inches each), font size in
-        // half-points, left offset (unused), A, B, reserved
+        // half-points, left offset (unused), A, B, how the blank is filled (0 answered in
+        // the program, 1 by hand after printing, 2 a line of a list), then the field's
+        // label on screen; the merge reads the first six numbers only.
         const auto it = page.fields.find(static_cast<int>(f));
-        const bool memo = it != page.fields.end() && it->second.kind == Kind::Memo;
+        const bool known = it != page.fields.end();
+        const bool memo = known && it->second.kind == Kind::Memo;
         const int lines = memo ? std::max(1, it->second.lines ? it->second.lines : 3) : 1;
+        const int mark = !known ? 0 : it->second.byHand ? 1 : it->second.listLine ? 2 : 0;
         char buf[96];
         const auto size = b.Sizes().find(static_cast<int>(f));
-        std::snprintf(buf, sizeof buf, "%zu %d %d 0.00 %.2f %.2f 0\r\n", f,
+        std::snprintf(buf, sizeof buf, "%zu %d %d 0.00 %.2f %.2f %d", f,
                       memo ? 4 : (widths[f] > 0 ? 1 : 0),
                       size == b.Sizes().end() ? 0 : size->second, static_cast<double>(lines),
-                      widths[f]);
+                      widths[f], mark);
         out += buf;
+        if (known && !it->second.label.empty()) out += " " + it->second.label;
+        out += "\r\n";
     }
     return out;
 }
@@ -934,8 +940,22 @@ std::vector<std::string> CheckPage(const Page& page) {
         problems.push_back(e.what());
         return problems;
     }
+    // The names on signature and judge lines are signed over by hand.
+    for (const PaperLine& line : page.paper) {
+        if (line.directive != "sig" && line.directive != "judge") continue;
+        for (const InlineRef& r : FindRefs(line.text)) {
+            const Field* f = page.Find(r.name);
+            if (f && !f->byHand)
+                problems.push_back(page.sourcePath + ":" + std::to_string(line.sourceLine) + ": field " +
+                                   std::to_string(f->index) + " (" + f->name +
+                                   ") stands on a signature line and must be marked byhand");
+        }
+    }
     for (const auto& [i, f] : page.fields) {
         const bool onPaper = printed.count(i) > 0;
+        if (f.byHand && f.listLine)
+            problems.push_back(at + "field " + std::to_string(i) + " (" + f.name +
+                               ") is a line of a list and cannot be marked byhand");
         if (f.calc == Calc::User && !onPaper && !f.noPrint)
             problems.push_back(at + "field " + std::to_string(i) + " (" + f.name +
                                ") is the user's but is printed nowhere");

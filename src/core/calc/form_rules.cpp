@@ -1,8 +1,10 @@
 #include "calc/form_rules.h"
 
+#include "calc/calculated_fields.h"
 #include "calc/numeric.h"
 #include "output/text_render.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -18,17 +20,35 @@ bool IsX(const std::string& s) { return s == "X"; }
 
 // ----- Values ---------------------------------------------------------------------------
 
+using Value = std::optional<std::string>;
+
+// A value computed by `f` from the answers `sources` names.
+template <class F>
+FieldValue Reads(ValueSources sources, F f) {
+    return FieldValue(std::move(f), std::move(sources));
+}
+// A value computed from the worksheet figures alone.
+template <class F>
+FieldValue FromWorksheets(F f) {
+    return FieldValue(std::move(f), {WorksheetSource()});
+}
+// A wording decided by boxes alone: left empty, it is a choice and not a missing answer.
+template <class F>
+FieldValue DecidedByBoxes(F f) {
+    return FieldValue(std::move(f), {});
+}
+
 // GI n as typed.
 FieldValue Gi(int n) {
-    return [n](const CalcContext& c) -> std::optional<std::string> { return c.GI(n); };
+    return Reads({GiSource(n)}, [n](const CalcContext& c) -> Value { return c.GI(n); });
 }
 // GI n with the letters a to z upper-cased.
 FieldValue GiUpper(int n) {
-    return [n](const CalcContext& c) -> std::optional<std::string> { return UpperAscii(c.GI(n)); };
+    return Reads({GiSource(n)}, [n](const CalcContext& c) -> Value { return UpperAscii(c.GI(n)); });
 }
 // A box copy: ticked exactly when the GI box holds "X".
 FieldValue Box(int n) {
-    return [n](const CalcContext& c) -> std::optional<std::string> { return IsX(c.GI(n)) ? "X" : ""; };
+    return Reads({GiSource(n)}, [n](const CalcContext& c) -> Value { return IsX(c.GI(n)) ? "X" : ""; });
 }
 
 // One part of a joined text: a GI field or a literal separator.
@@ -39,46 +59,66 @@ struct Part {
     const char* text = nullptr;
 };
 FieldValue Join(std::vector<Part> parts) {
-    return [parts = std::move(parts)](const CalcContext& c) -> std::optional<std::string> {
+    ValueSources sources;
+    for (const Part& p : parts)
+        if (!p.text) sources.push_back(GiSource(p.gi));
+    return Reads(std::move(sources), [parts = std::move(parts)](const CalcContext& c) -> Value {
         std::string out;
         for (const Part& p : parts) out += p.text ? std::string(p.text) : c.GI(p.gi);
         return out;
-    };
+    });
 }
 // "first line, city  zip" of an address block.
 FieldValue CityLine(int a, int b, int d) { return Join({a, ", ", b, "  ", d}); }
 
+// The scope phrase: one of the three boxes must be ticked for the phrase to print.
 FieldValue Scope() {
-    return [](const CalcContext& c) { return ScopePhrase(c.store); };
+    return Reads({GiSource(38), GiSource(39), GiSource(40)},
+                 [](const CalcContext& c) { return ScopePhrase(c.store); });
 }
 // "limited" when GI 36 is ticked; cleared when GI 37 is ticked instead; else unchanged.
 FieldValue LimitedClearedBy37() {
-    return [](const CalcContext& c) -> std::optional<std::string> {
+    return DecidedByBoxes([](const CalcContext& c) -> Value {
         if (IsX(c.GI(36))) return "limited";
         if (IsX(c.GI(37))) return "";
         return std::nullopt;
-    };
+    });
 }
 // "limited" when GI 36 is ticked; else unchanged.
 FieldValue LimitedNeverCleared() {
-    return [](const CalcContext& c) -> std::optional<std::string> {
+    return DecidedByBoxes([](const CalcContext& c) -> Value {
         if (IsX(c.GI(36))) return "limited";
         return std::nullopt;
-    };
+    });
 }
 FieldValue DateInWords(int n) {
-    return [n](const CalcContext& c) -> std::optional<std::string> { return ConvertDate(c.GI(n)); };
+    return Reads({GiSource(n)}, [n](const CalcContext& c) -> Value { return ConvertDate(c.GI(n)); });
 }
 // Field f of another page, copy 0.
 FieldValue PageField(int page, int field) {
-    return [page, field](const CalcContext& c) -> std::optional<std::string> { return c.store.Get(page, 0, field); };
+    return Reads({PageSource(page, field)},
+                 [page, field](const CalcContext& c) -> Value { return c.store.Get(page, 0, field); });
 }
 // Field f of the page copy being computed, as it stands at this point of the step.
 FieldValue Own(int field) {
-    return [field](const CalcContext& c) -> std::optional<std::string> { return c.Own(field); };
+    return Reads({OwnSource(field)}, [field](const CalcContext& c) -> Value { return c.Own(field); });
 }
 FieldValue Money(double (*figure)(const WorksheetFigures&)) {
-    return [figure](const CalcContext& c) -> std::optional<std::string> { return FormatMoney(figure(c.figures)); };
+    return FromWorksheets([figure](const CalcContext& c) -> Value { return FormatMoney(figure(c.figures)); });
+}
+
+// GI 45, the end of an indefinite guardianship: wanted only when GI 44 is ticked.
+ValueSource IndefiniteDate() {
+    ValueSource s = GiSource(45);
+    s.whenTicked = 44;
+    return s;
+}
+// GI n, wanted only when box `box` of the page copy is ticked.
+ValueSource WhenOwnBoxTicked(int n, int box) {
+    ValueSource s = GiSource(n);
+    s.whenTicked = box;
+    s.tickedOnOwnCopy = true;
+    return s;
 }
 
 std::string TrimBlanks(std::string_view s) {
@@ -109,14 +149,14 @@ Rows AttorneyBlock(int first) {
 Rows ApplicationTotals(int first, const CategoryTotals WorksheetFigures::*form, bool withTotal) {
     Rows rows;
     for (int k = 1; k <= 4; ++k) {
-        rows.push_back({first + k - 1, A, [form, k](const CalcContext& c) -> std::optional<std::string> {
+        rows.push_back({first + k - 1, A, FromWorksheets([form, k](const CalcContext& c) -> Value {
                             return FormatMoney((c.figures.*form).byCategory[static_cast<size_t>(k)]);
-                        }});
+                        })});
     }
     if (withTotal)
-        rows.push_back({first + 4, A, [form](const CalcContext& c) -> std::optional<std::string> {
+        rows.push_back({first + 4, A, FromWorksheets([form](const CalcContext& c) -> Value {
                             return FormatMoney((c.figures.*form).Total);
-                        }});
+                        })});
     return rows;
 }
 
@@ -131,25 +171,33 @@ std::string NextOfKinAddress(const TAnswer& s, int k) {
 // the tenth entry is emptied. Every slot field is kept when overridden.
 Rows NextOfKinSlots(int firstField, int perCopy) {
     Rows rows;
+    // Entry k of the list is page 2 fields 5 + 6k (name), 8 + 6k and 9 + 6k (address).
+    auto entry = [perCopy](int field, int slot) {
+        ValueSource s = PageSource(2, field + 6 * slot);
+        s.perCopy = 6 * perCopy;
+        s.lastField = field + 6 * (kNextOfKinEntries - 1);
+        return s;
+    };
     for (int slot = 0; slot < perCopy; ++slot) {
-        rows.push_back({firstField + 2 * slot, K, [slot, perCopy](const CalcContext& c) -> std::optional<std::string> {
+        rows.push_back({firstField + 2 * slot, K, Reads({entry(5, slot)}, [slot, perCopy](const CalcContext& c) -> Value {
                             const int k = perCopy * c.copy + slot;
                             return k < kNextOfKinEntries ? NextOfKinName(c.store, k) : "";
-                        }});
-        rows.push_back({firstField + 2 * slot + 1, K, [slot, perCopy](const CalcContext& c) -> std::optional<std::string> {
+                        })});
+        rows.push_back({firstField + 2 * slot + 1, K,
+                        Reads({entry(8, slot), entry(9, slot)}, [slot, perCopy](const CalcContext& c) -> Value {
                             const int k = perCopy * c.copy + slot;
                             return k < kNextOfKinEntries ? NextOfKinAddress(c.store, k) : "";
-                        }});
+                        })});
     }
     return rows;
 }
 
 // The second page of a notice: field 34 := fields 29 + 30 + 31 + 33 (32 is not added).
 Rows NoticeTotal() {
-    return {{34, A, [](const CalcContext& c) -> std::optional<std::string> {
+    return {{34, A, Reads({OwnSource(29), OwnSource(30), OwnSource(31), OwnSource(33)}, [](const CalcContext& c) -> Value {
                  return FormatMoney(Str2Float_2(c.Own(29)) + Str2Float_2(c.Own(30)) + Str2Float_2(c.Own(31)) +
                                     Str2Float_2(c.Own(33)));
-             }}};
+             })}};
 }
 
 // Second pages that carry only GI 4 as typed in field 0.
@@ -165,30 +213,32 @@ std::vector<PageRules> BuildTables() {
     page(2, true, {{65, A, Gi(5)}});
     page(3, true,
          {{4, A, Gi(5)},
-          {5, A, [](const CalcContext& c) -> std::optional<std::string> { return IsX(c.GI(36)) ? "limited" : ""; }},
+          {5, A, DecidedByBoxes([](const CalcContext& c) -> Value { return IsX(c.GI(36)) ? "limited" : ""; })},
           // Three separate tests: the last ticked box of 38, 39, 40 wins; none keeps the text.
           {6, A,
-           [](const CalcContext& c) -> std::optional<std::string> {
-               std::optional<std::string> v;
-               if (IsX(c.GI(38))) v = "person and estate";
-               if (IsX(c.GI(39))) v = "estate";
-               if (IsX(c.GI(40))) v = "person";
-               return v;
-           }},
+           Reads({GiSource(38), GiSource(39), GiSource(40)},
+                 [](const CalcContext& c) -> Value {
+                     std::optional<std::string> v;
+                     if (IsX(c.GI(38))) v = "person and estate";
+                     if (IsX(c.GI(39))) v = "estate";
+                     if (IsX(c.GI(40))) v = "person";
+                     return v;
+                 })},
           {7, A, Gi(14)},
           {13, K, Gi(2)}});
     {
         Rows rows = {{17, A, Gi(23)},
-                     {18, A, [](const CalcContext& c) -> std::optional<std::string> {
+                     {18, A, Reads({GiSource(14)}, [](const CalcContext& c) -> Value {
                           std::string wording;
                           if (IsX(c.GI(38))) wording = "the person and estate of ";
                           else if (IsX(c.GI(39))) wording = "the estate of ";
                           else if (IsX(c.GI(40))) wording = "the person of ";
                           return wording + c.GI(14);
-                      }}};
+                      })}};
         for (int k = 0; k < kNextOfKinEntries; ++k)
             rows.push_back({5 + k, K,
-                            [k](const CalcContext& c) -> std::optional<std::string> { return NextOfKinName(c.store, k); },
+                            Reads({PageSource(2, 5 + 6 * k)},
+                                  [k](const CalcContext& c) -> Value { return NextOfKinName(c.store, k); }),
                             kFirst});
         page(4, true, std::move(rows));
     }
@@ -205,7 +255,7 @@ std::vector<PageRules> BuildTables() {
           {11, K, Gi(47)},
           {15, A, Box(43)},
           {16, A, Box(44)},
-          {17, A, [](const CalcContext& c) -> std::optional<std::string> { return IsX(c.GI(44)) ? c.GI(45) : ""; }},
+          {17, A, Reads({IndefiniteDate()}, [](const CalcContext& c) -> Value { return IsX(c.GI(44)) ? c.GI(45) : ""; })},
           {19, K, Gi(2)},
           {20, K, Gi(2)}});
     page(8, true, {{48, A, Gi(23), kFirst}});  // schedule: PlaceInventoryCopy
@@ -292,7 +342,7 @@ std::vector<PageRules> BuildTables() {
           {12, A, Gi(34)},
           {13, A, Gi(35)},
           // The page's own box 19 decides whether field 20 repeats GI 23.
-          {20, K, [](const CalcContext& c) -> std::optional<std::string> { return IsX(c.Own(19)) ? c.GI(23) : ""; }},
+          {20, K, Reads({WhenOwnBoxTicked(23, 19)}, [](const CalcContext& c) -> Value { return IsX(c.Own(19)) ? c.GI(23) : ""; })},
           {14, A, Gi(5)},
           {15, A, Gi(12)},
           {16, A, Gi(6)},
@@ -380,15 +430,15 @@ std::vector<PageRules> BuildTables() {
          {{4, A, Gi(23)},
           {5, A, Gi(14)},
           {6, A, Gi(29)},
-          {7, K, [](const CalcContext& c) -> std::optional<std::string> { return FeeInWords(c.figures.TimeFeesTotal); }},
+          {7, K, FromWorksheets([](const CalcContext& c) -> Value { return FeeInWords(c.figures.TimeFeesTotal); })},
           {8, K, Money([](const WorksheetFigures& f) { return f.TimeFeesTotal; })},
-          {10, K, [](const CalcContext& c) -> std::optional<std::string> { return FormatHours(c.figures.TimeHoursTotal); }},
+          {10, K, FromWorksheets([](const CalcContext& c) -> Value { return FormatHours(c.figures.TimeHoursTotal); })},
           {11, K, Own(7)},
           {12, K, Own(8)},
           {13, K, Own(7)},
           {14, K, Own(8)},
           {15, A, Gi(29)},
-          {16, A, [](const CalcContext& c) -> std::optional<std::string> { return "Attorney Reg No. " + c.GI(35); }},
+          {16, A, Reads({GiSource(35)}, [](const CalcContext& c) -> Value { return "Attorney Reg No. " + c.GI(35); })},
           {17, A, Gi(30)},
           {18, A, CityLine(31, 32, 33)},
           {19, A, Gi(34)}});
@@ -396,7 +446,7 @@ std::vector<PageRules> BuildTables() {
          {{7, A, Gi(23)},
           {8, A, Gi(14)},
           {9, K, PageField(46, 7)},
-          {10, K, [](const CalcContext& c) -> std::optional<std::string> { return TrimBlanks(c.store.Get(46, 0, 8)); }},
+          {10, K, Reads({PageSource(46, 8)}, [](const CalcContext& c) -> Value { return TrimBlanks(c.store.Get(46, 0, 8)); })},
           {11, K, Gi(2)}});
 
     // Forms 27.x
@@ -416,6 +466,12 @@ std::vector<PageRules> BuildTables() {
     page(69, true, NameBlock23(17));
     page(70, true, NameBlock23(4));
     return t;
+}
+
+const std::vector<FieldRuleRow>& HeaderTable() {
+    static const std::vector<FieldRuleRow> rows = {
+        {0, A, GiUpper(0)}, {1, A, GiUpper(1)}, {2, A, GiUpper(3)}, {3, A, GiUpper(4)}};
+    return rows;
 }
 
 const std::array<const PageRules*, kPageCount>& Index() {
@@ -444,11 +500,54 @@ const PageRules* RulesOfPage(int page) {
     return Index()[static_cast<size_t>(page)];
 }
 
+const std::vector<FieldRuleRow>& HeaderRows() { return HeaderTable(); }
+
 void SetPageHeader(TAnswer& store, int page, int copy) {
-    store.Set(page, copy, 0, UpperAscii(store.Get(1, 0, 0)));
-    store.Set(page, copy, 1, UpperAscii(store.Get(1, 0, 1)));
-    store.Set(page, copy, 2, UpperAscii(store.Get(1, 0, 3)));
-    store.Set(page, copy, 3, UpperAscii(store.Get(1, 0, 4)));
+    static const WorksheetFigures kNoFigures;  // the header reads General Information only
+    const CalcContext ctx{store, kNoFigures, page, copy};
+    for (const FieldRuleRow& row : HeaderTable()) store.Set(page, copy, row.field, *row.value(ctx));
+}
+
+namespace {
+
+// Per page, for the first copy and for later copies: what writes each field.
+struct Writers {
+    std::vector<FieldWriter> first, later;
+};
+
+bool IsPlacedPage(int page) { return page == 8 || page == 12 || page == 13 || page == 45; }
+
+std::vector<FieldWriter> BuildWriters(int page, bool firstCopy) {
+    const int count = LastFieldOfPage[static_cast<size_t>(page)] + 1;
+    std::vector<FieldWriter> w(static_cast<size_t>(std::max(count, 0)));
+    const PageRules* rules = RulesOfPage(page);
+    if (!rules) return w;
+    auto set = [&](int field, FieldWriter fw) {
+        if (field >= 0 && field < count) w[static_cast<size_t>(field)] = fw;
+    };
+    // In the order the step runs, so that the last writer of a field is the one kept.
+    if (IsPlacedPage(page))
+        for (const CalculatedField& f : CalculatedFields(page == 13 && !firstCopy ? 14 : page == 8 && !firstCopy ? 9 : page))
+            set(f.field, {nullptr, true});
+    if (rules->header)
+        for (const FieldRuleRow& row : HeaderTable()) set(row.field, {&row, false});
+    for (const FieldRuleRow& row : rules->fields)
+        if (InScope(row.scope, firstCopy ? 0 : 1)) set(row.field, {&row, false});
+    return w;
+}
+
+} // namespace
+
+FieldWriter WriterOf(int page, int copy, int field) {
+    static const std::array<Writers, kPageCount> all = [] {
+        std::array<Writers, kPageCount> a;
+        for (int p = 0; p < kPageCount; ++p) a[static_cast<size_t>(p)] = {BuildWriters(p, true), BuildWriters(p, false)};
+        return a;
+    }();
+    if (page < 0 || page >= kPageCount || field < 0) return {};
+    const Writers& w = all[static_cast<size_t>(page)];
+    const std::vector<FieldWriter>& v = copy == 0 ? w.first : w.later;
+    return static_cast<size_t>(field) < v.size() ? v[static_cast<size_t>(field)] : FieldWriter{};
 }
 
 std::optional<std::string> ScopePhrase(const TAnswer& store) {

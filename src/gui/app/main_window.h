@@ -12,6 +12,8 @@
 #include "output/pdf_task.h"
 #include "output/print_preview.h"
 #include "output/select_forms_dialog.h"
+#include "output/blank_check.h"
+#include "output/check_forms_window.h"
 #include "worksheets/worksheet_grid.h"
 
 #include <QMainWindow>
@@ -20,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -152,6 +155,16 @@ public:
     void SendToWordProcessor(TfrmSelectedForms::Choice preferred = TfrmSelectedForms::Choice::PrintPreview);
     bool AssemblePrintJob(const std::set<int>& rows);  // the job into PrintDocument; false when reported
     void HandOffPrintDocument();
+    // Check Forms: the list of blanks of the forms last chosen in the print selection (every
+    // form when none was), open beside the page and refreshed after every pass.
+    void CheckFormsClick();
+    void OpenCheckForms(const std::set<int>& rows);
+    // Shows the page copy of an answer with its field focused; the list stays open.
+    void JumpToAnswer(const FieldRef& source);
+    TfrmCheckForms* CheckFormsWindow() const { return checkForms_; }
+    std::set<int> LastCheckedRows;  // the forms checked in the print selection last
+    // The installed templates' blanks, read once; nullptr (reported) when they cannot be read.
+    const BlankCatalogue* Catalogue(bool report);
     void SaveJobAsPdf(bool pdfa);
     void PreviewJob(bool pdfa);
     PdfTask* RunningPdf() const { return pdfTask_; }
@@ -216,6 +229,11 @@ private:
     // reports the pass raises are gathered: a report already shown for the same text is
     // not shown again, at most one box is shown, and the fields holding bad text are marked.
     void RunPass(bool fillPage);
+    void UpdateCheckForms();
+    QPointer<TfrmCheckForms> checkForms_;
+    std::optional<BlankCatalogue> catalogue_;
+    bool catalogueRead_ = false;
+    QString catalogueError_;
     // Runs a step with the reports of every pass in it gathered, then shows them as above.
     void Gathered(const std::function<void()>& run);
     void MarkReportedFields(const std::vector<ErrorReport>& reports);

@@ -63,6 +63,7 @@ void TfrmMain::BuildMenus() {
         [this] { SendToWordProcessor(TfrmSelectedForms::Choice::SavePdf); });
     add(file, "mnuPrintPreview", "Print Pre&view", QKeySequence("Ctrl+Shift+P"),
         [this] { SendToWordProcessor(TfrmSelectedForms::Choice::Preview); });
+    add(file, "mnuCheckForms", "Chec&k Forms…", QKeySequence("Ctrl+Shift+K"), [this] { CheckFormsClick(); });
     add(file, "mnuExit", "E&xit", {}, [this] { ExitClick(); });
     recentSeparator_ = file->addSeparator();
     recentSeparator_->setObjectName("HX_Line");

@@ -281,6 +281,7 @@ void TfrmMain::RunPass(bool fillPage) {
         building_ = false;
         Modified = modified;
     });
+    UpdateCheckForms();  // the list of blanks follows every pass, without taking the focus
 }
 
 void TfrmMain::MarkReportedFields(const std::vector<ErrorReport>& reports) {

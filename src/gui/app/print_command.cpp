@@ -5,7 +5,9 @@
 #include "errors/report_error.h"
 #include "output/print_forms.h"
 #include "output/select_forms_dialog.h"
+#include "output/check_forms_window.h"
 #include "platform/word_processor.h"
+#include "display/page_transfer.h"
 
 #include <QDir>
 #include <memory>
@@ -13,16 +15,39 @@
 #include <QStatusBar>
 #include <QFile>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTreeWidget>
+#include <QWidget>
 
 namespace tlw::gui {
 
 void TfrmMain::SendToWordProcessor(TfrmSelectedForms::Choice preferred) {
     TfrmSelectedForms dialog(WordInstalledFlag, settings.forceWord, this);
     dialog.SetDefaultChoice(preferred);
+    // Beside each checked form, the blanks it would print empty as the answers stand after
+    // the last pass (nothing is recalculated until the user confirms).
+    if (const BlankCatalogue* catalogue = Catalogue(false); catalogue && Answers) {
+        std::set<int> all;
+        for (int r = 1; r <= 51; ++r) all.insert(r);
+        std::map<int, int> counts;
+        for (int r = 1; r <= 51; ++r) counts[r] = 0;
+        for (const Blank& b : FindBlanks(*Answers, *catalogue, all)) ++counts[b.row];
+        for (int r = 48; r <= 51; ++r) counts.erase(r);  // the print-outs print the worksheets
+        dialog.SetBlankCounts(std::move(counts));
+    }
+    for (int row : LastCheckedRows) dialog.SetChecked(row, true);
     if (!prompts_->RunPrintSelection(dialog)) return;
     settings.forceWord = dialog.ForceWordChecked();
+    LastCheckedRows = dialog.CheckedRows();
+    if (dialog.Chosen() == TfrmSelectedForms::Choice::CheckForms) {
+        OpenCheckForms(LastCheckedRows);
+        return;
+    }
     if (!AssemblePrintJob(dialog.CheckedRows())) return;
     switch (dialog.Chosen()) {
+    case TfrmSelectedForms::Choice::CheckForms: break;
     case TfrmSelectedForms::Choice::PrintPreview: HandOffPrintDocument(); break;
     case TfrmSelectedForms::Choice::SavePdf: SaveJobAsPdf(dialog.PdfAChecked()); break;
     case TfrmSelectedForms::Choice::Preview: PreviewJob(dialog.PdfAChecked()); break;
@@ -95,6 +120,74 @@ void TfrmMain::StartWordProcessor(const QString& file, const QString& folder) {
         }
     });
     timer->start(250);
+}
+
+const BlankCatalogue* TfrmMain::Catalogue(bool report) {
+    if (!catalogueRead_) {
+        std::string error;
+        catalogue_ = BlankCatalogue::Load({settings.rtfFolder, folders.datFolder}, &error);
+        catalogueRead_ = true;
+        if (!catalogue_) catalogueError_ = QString::fromStdString(error);
+    }
+    if (!catalogue_ && report)
+        prompts_->Warn(this, "Check Forms",
+                       "The forms cannot be checked: " + catalogueError_ +
+                           "\nReinstalling the program should restore the forms' files.");
+    return catalogue_ ? &*catalogue_ : nullptr;
+}
+
+void TfrmMain::CheckFormsClick() { OpenCheckForms(LastCheckedRows); }
+
+void TfrmMain::OpenCheckForms(const std::set<int>& chosen) {
+    if (!Answers || !Catalogue(true)) return;
+    std::set<int> rows = chosen;
+    if (rows.empty())
+        for (int r = 1; r <= 51; ++r) rows.insert(r);
+    const bool opening = !checkForms_;
+    if (opening) {
+        checkForms_ = new TfrmCheckForms(this);
+        checkForms_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(checkForms_, &TfrmCheckForms::JumpRequested, this, [this](FieldRef source) { JumpToAnswer(source); });
+    }
+    checkForms_->SetRows(rows);
+    // The list shows the answers as they stand: the field being edited is committed first.
+    RecalculatePage(true);
+    checkForms_->SetBlanks(FindBlanks(*Answers, *Catalogue(false), rows));
+    if (opening) {
+        // Beside the page: against the right edge of the window, on the screen.
+        const QRect frame = frameGeometry();
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        const QRect screen = primary ? primary->availableGeometry() : QRect(0, 0, 1920, 1080);
+        int x = frame.right() + 1;
+        if (x + checkForms_->width() > screen.right()) x = std::max(screen.left(), screen.right() - checkForms_->width());
+        checkForms_->move(x, std::max(screen.top(), frame.top()));
+    }
+    checkForms_->show();
+    checkForms_->raise();
+    checkForms_->activateWindow();
+    checkForms_->tvwBlanks->setFocus();
+}
+
+void TfrmMain::UpdateCheckForms() {
+    if (!checkForms_ || !checkForms_->isVisible() || !Answers) return;
+    const BlankCatalogue* catalogue = Catalogue(false);
+    if (!catalogue) return;
+    checkForms_->SetBlanks(FindBlanks(*Answers, *catalogue, checkForms_->Rows()));
+}
+
+void TfrmMain::JumpToAnswer(const FieldRef& source) {
+    if (!Answers || source.page < 0 || source.page >= kPageCount) return;
+    if (source.page != 1 && source.copy >= Answers->PgCt(source.page)) return;
+    if (source.page != CurrentPage || source.copy != CurrentCopy) DisplayAPage(source.page * 100 + source.copy);
+    activateWindow();
+    raise();
+    for (QWidget* w : pnlMainForm->findChildren<QWidget*>()) {
+        if (!w->property("tag").isValid() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus) continue;
+        if (TagOf(w) % 1000 != source.field) continue;
+        w->setFocus(Qt::OtherFocusReason);
+        VertScrollBox1->ensureWidgetVisible(w);
+        break;
+    }
 }
 
 } // namespace tlw::gui

@@ -42,8 +42,20 @@ TfrmSelectedForms::TfrmSelectedForms(bool wordInstalled, bool forceWord, QWidget
             QString caption = QString::fromUtf8(row.caption.data(), static_cast<int>(row.caption.size()));
             auto* box = new QCheckBox(caption, page);  // "&&" shows one ampersand
             box->setObjectName(QString::fromUtf8(row.checkBox.data(), static_cast<int>(row.checkBox.size())));
-            column->addWidget(box);
+            // Beside the box: how many blanks the form would print empty, while it is checked.
+            auto* line = new QHBoxLayout;
+            line->setContentsMargins(0, 0, 0, 0);
+            line->addWidget(box);
+            line->addStretch(1);
+            auto* count = new QLabel(page);
+            count->setObjectName(QString("lblBlanks%1").arg(row.row));
+            count->hide();
+            line->addWidget(count);
+            column->addLayout(line);
             boxes[row.row] = box;
+            countLabels_[row.row] = count;
+            const int number = row.row;
+            connect(box, &QCheckBox::toggled, this, [this, number] { ShowBlankCount(number); });
         }
         if (t.tab == PrintTab::Forms15) {
             column->addSpacing(12);
@@ -90,6 +102,11 @@ TfrmSelectedForms::TfrmSelectedForms(bool wordInstalled, bool forceWord, QWidget
     buttons->addWidget(cbtnSavePdf);
     connect(cbtnPreview, &QPushButton::clicked, this, &TfrmSelectedForms::cbtnPreviewClick);
     connect(cbtnSavePdf, &QPushButton::clicked, this, &TfrmSelectedForms::cbtnSavePdfClick);
+    cbtnCheckForms = new QPushButton("Chec&k Forms…", this);
+    cbtnCheckForms->setObjectName("cbtnCheckForms");
+    cbtnCheckForms->setToolTip("List the blanks the checked forms would print empty, beside the pages that answer them");
+    buttons->addWidget(cbtnCheckForms);
+    connect(cbtnCheckForms, &QPushButton::clicked, this, &TfrmSelectedForms::cbtnCheckFormsClick);
     cbtnOk = new QPushButton("Print/Preview", this);
     cbtnOk->setObjectName("cbtnOk");
     cbtnOk->setDefault(true);
@@ -121,7 +138,7 @@ TfrmSelectedForms::TfrmSelectedForms(bool wordInstalled, bool forceWord, QWidget
         lblPreviewInformation->show();
         cbxForceWord->show();
     }
-    resize(680, 620);
+    resize(780, 620);
 }
 
 std::set<int> TfrmSelectedForms::CheckedRows() const {
@@ -156,6 +173,38 @@ void TfrmSelectedForms::cbtnSavePdfClick() {
 void TfrmSelectedForms::cbtnPreviewClick() {
     chosen_ = Choice::Preview;
     accept();
+}
+
+void TfrmSelectedForms::cbtnCheckFormsClick() {
+    chosen_ = Choice::CheckForms;
+    accept();
+}
+
+void TfrmSelectedForms::SetBlankCounts(std::map<int, int> counts) {
+    blankCounts_ = std::move(counts);
+    for (const auto& [row, label] : countLabels_) ShowBlankCount(row);
+}
+
+QLabel* TfrmSelectedForms::BlankCountLabel(int row) const {
+    auto it = countLabels_.find(row);
+    return it == countLabels_.end() ? nullptr : it->second;
+}
+
+void TfrmSelectedForms::ShowBlankCount(int row) {
+    QLabel* label = BlankCountLabel(row);
+    if (!label) return;
+    auto count = blankCounts_.find(row);
+    const auto box = boxes.find(row);
+    if (count == blankCounts_.end() || box == boxes.end() || !box->second->isChecked()) {
+        label->hide();
+        return;
+    }
+    const int n = count->second;
+    label->setText(n == 0 ? QString("no blanks") : n == 1 ? QString("1 blank") : QString("%1 blanks").arg(n));
+    label->setStyleSheet(n == 0 ? "color: #2e7d32;" : "color: #b3261e; font-weight: bold;");
+    label->setToolTip(n == 0 ? QString("Every blank of this form is answered")
+                             : QString("Blanks this form would print empty: Check Forms lists them"));
+    label->show();
 }
 
 bool TfrmSelectedForms::PdfAChecked() const { return cbxPdfA->isChecked(); }

@@ -22,7 +22,8 @@ public:
     // The checked job-order rows (1..51; 0 for the exhibit for the application).
     std::set<int> CheckedRows() const;
     // What the user asked for: the specified Print/Preview, a PDF saved, or the preview.
-    enum class Choice { PrintPreview, SavePdf, Preview };
+    // Check Forms closes the dialog to open the list of blanks of the checked forms.
+    enum class Choice { PrintPreview, SavePdf, Preview, CheckForms };
     Choice Chosen() const { return chosen_; }
     bool PdfAChecked() const;
     void SetPdfA(bool on);
@@ -31,6 +32,11 @@ public:
     void SetDefaultChoice(Choice choice);
     void cbtnSavePdfClick();
     void cbtnPreviewClick();
+    void cbtnCheckFormsClick();
+    // How many blanks each form would print empty (by job-order row), shown beside each
+    // checked form; rows missing from the map show nothing.
+    void SetBlankCounts(std::map<int, int> counts);
+    QLabel* BlankCountLabel(int row) const;
     void SetChecked(int row, bool on);
     void CheckAll();
     void cbtnOkClick();
@@ -45,9 +51,13 @@ public:
     QPushButton* cbtnSavePdf = nullptr;
     QPushButton* cbtnPreview = nullptr;
     QCheckBox* cbxPdfA = nullptr;
+    QPushButton* cbtnCheckForms = nullptr;
     std::map<int, QCheckBox*> boxes;  // by job-order row
 
 private:
+    void ShowBlankCount(int row);
+    std::map<int, int> blankCounts_;
+    std::map<int, QLabel*> countLabels_;
     bool forceWordResult_ = false;
     Choice chosen_ = Choice::PrintPreview;
 };

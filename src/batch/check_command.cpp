@@ -1,0 +1,61 @@
+// tallowby-batch check IN.gd6 (--items LIST | --all): the blanks the chosen forms would print
+// empty, one line each on stdout:
+//   <form caption> TAB <page>.<copy>.<field> TAB <label> TAB <source page>.<source field>
+// Exit 3 when blanks remain, 0 when none, 1 when the input is refused or the installed data
+// cannot be read, 2 for wrong usage.
+#include "commands.h"
+
+#include "errors/report_error.h"
+#include "output/blank_check.h"
+#include "output/print_forms.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace tlw::batch {
+
+namespace {
+
+const char* const kUsage = "usage: tallowby-batch check IN.gd6 (--items LIST | --all)\n"
+                           "  LIST: job-order rows 1 to 51, comma-separated (2,13 checks 15.0 and 15.9)\n";
+
+} // namespace
+
+int RunCheck(const Args& args, const Options& options) {
+    std::set<int> rows;
+    bool ok = false;
+    if (args.size() == 2 && args[1] == "--all") {
+        for (int r = 1; r <= 51; ++r) rows.insert(r);
+        ok = true;
+    } else if (args.size() == 3 && args[1] == "--items") {
+        ok = ParseItemList(args[2], rows);
+    }
+    if (!ok) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    auto store = std::make_unique<TAnswer>();
+    Worksheets sheets;
+    if (!ReadInput(args[0], *store, sheets, options)) return 1;
+    std::string error;
+    const std::optional<BlankCatalogue> catalogue =
+        BlankCatalogue::Load(InstalledPrintFolders(ProgramFolder()), &error);
+    if (!catalogue) {
+        std::fprintf(stderr, "tallowby-batch: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<Blank> blanks;
+    try {
+        blanks = CheckBeforePrinting(*store, sheets, *catalogue, rows);
+    } catch (const AbortOperation& e) {
+        std::fprintf(stderr, "tallowby-batch: the check stopped (%d)\n", e.Code());
+        return 1;
+    }
+    for (const Blank& b : blanks)
+        std::printf("%s\t%d.%d.%d\t%s\t%d.%d\n", b.form.c_str(), b.where.page, b.where.copy, b.where.field,
+                    b.label.c_str(), b.source.page, b.source.field);
+    std::fflush(stdout);
+    return blanks.empty() ? 0 : 3;
+}
+
+} // namespace tlw::batch
