@@ -35,12 +35,20 @@ const char* const kUsage =
     "  pdf --out-dir DIR (--items LIST | --all) [--pdfa] [--timeout S] A.gd6 B.gd6 ...\n"
     "                                        the same for many clients in one LibreOffice run,\n"
     "                                        each into DIR/<name>.pdf\n"
+    "  import [--out-dir DIR] [--template T.gd6] A.gd5 B.gd5 ...\n"
+    "                                        convert previous-version client files as the window's\n"
+    "                                        import does (read over the template client file\n"
+    "                                        default.gd6), each into DIR/<name>.gd6 or beside it;\n"
+    "                                        an existing .gd6 is not replaced without --force\n"
     "  --help                                show this text\n"
     "\n"
     "Options:\n"
     "  --salvage                             a damaged client file (one that ends early or has a line\n"
     "                                        that cannot be read) stops a command with nothing written;\n"
     "                                        with --salvage the command goes on with what was read\n"
+    "  --force                               write an output that another running program holds a\n"
+    "                                        lock on (.~lock.<name># beside it), which is otherwise\n"
+    "                                        refused; import also replaces an existing .gd6\n"
     "\n"
     "Reports are printed to stderr, one line each, beginning with the code.\n"
     "Exit status: 0 done, 1 the job failed (the reason is on stderr), 2 wrong usage.\n";
@@ -62,12 +70,14 @@ int main(int argc, char** argv) {
     tlw::batch::Options options;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--salvage") == 0) options.salvage = true;
+        else if (std::strcmp(argv[i], "--force") == 0) options.force = true;
         else args.emplace_back(argv[i]);
     }
     try {
         if (command == "recalc") return tlw::batch::RunRecalc(args, options);
         if (command == "print") return tlw::batch::RunPrint(args, options);
         if (command == "pdf") return tlw::batch::RunPdf(args, options);
+        if (command == "import") return tlw::batch::RunImport(args, options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tallowby-batch: %s\n", e.what());
         return 1;
