@@ -49,8 +49,8 @@ struct Loaded {
     tlw::Worksheets sheets;
 };
 
-bool Load(benchmark::State& state, Loaded& client) {
-    const std::string path = ClientPath(static_cast<int>(state.range(0)));
+bool Load(benchmark::State& state, int which, Loaded& client) {
+    const std::string path = ClientPath(which);
     if (path.empty() || !tlw::ReadClientFileAt(path, *client.store, client.sheets)) {
         state.SkipWithError("the client file cannot be read");
         return false;
@@ -59,9 +59,9 @@ bool Load(benchmark::State& state, Loaded& client) {
 }
 
 // The window thread's part: the snapshot handed to the background writer.
-void BM_RecoverySnapshot(benchmark::State& state) {
+void BM_RecoverySnapshot(benchmark::State& state, int which) {
     Loaded client;
-    if (!Load(state, client)) return;
+    if (!Load(state, which, client)) return;
     size_t bytes = 0;
     for (auto _ : state) {
         std::string snapshot = tlw::WriteClientFile(*client.store, client.sheets);
@@ -70,12 +70,13 @@ void BM_RecoverySnapshot(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_RecoverySnapshot)->Arg(0)->Arg(1)->ArgName("largest")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RecoverySnapshot, sample, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RecoverySnapshot, largest, 1)->Unit(benchmark::kMillisecond);
 
 // The background thread's part: the atomic write of the copy.
-void BM_RecoveryBackgroundWrite(benchmark::State& state) {
+void BM_RecoveryBackgroundWrite(benchmark::State& state, int which) {
     Loaded client;
-    if (!Load(state, client)) return;
+    if (!Load(state, which, client)) return;
     const std::string snapshot = tlw::WriteClientFile(*client.store, client.sheets);
     fs::create_directories(kWork);
     const std::string copy = (kWork / "copy.gd6").string();
@@ -84,7 +85,8 @@ void BM_RecoveryBackgroundWrite(benchmark::State& state) {
         if (!tlw::WriteFileAtomically(copy, snapshot, &error)) state.SkipWithError(error.c_str());
     }
 }
-BENCHMARK(BM_RecoveryBackgroundWrite)->Arg(0)->Arg(1)->ArgName("largest")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RecoveryBackgroundWrite, sample, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RecoveryBackgroundWrite, largest, 1)->Unit(benchmark::kMillisecond);
 
 // 100 previous-version files made from the sample client.
 fs::path HundredPreviousVersionFiles() {
