@@ -130,8 +130,7 @@ TEST_F(DocumentTest, OfManyAcquirersAtOnceExactlyOneWins) {
         for (int i = 0; i < kThreads; ++i)
             threads.emplace_back([&, i] {
                 ++ready;
-                while (ready < kThreads) {
-                }
+                while (ready < kThreads) std::this_thread::yield();
                 if (locks[i].Acquire(client).Acquired()) ++won;
             });
         for (auto& t : threads) t.join();

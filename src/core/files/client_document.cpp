@@ -43,7 +43,7 @@ bool IsUntitledName(const std::string& name) { return Upper(fs::path(name).filen
 
 bool ReadClientOverTemplate(const std::string& templatePath, const std::string& path,
                             std::unique_ptr<TAnswer>& store, Worksheets& sheets, ClientFileDamage* damage,
-                            bool* templateRefused) {
+                            bool* templateRefused, std::optional<FileFingerprint>* fingerprint) {
     if (templateRefused) *templateRefused = false;
     store = std::make_unique<TAnswer>();
     EmptyWorksheets(sheets);
@@ -54,7 +54,14 @@ bool ReadClientOverTemplate(const std::string& templatePath, const std::string& 
         store = std::make_unique<TAnswer>();
         EmptyWorksheets(sheets);
     }
-    return ReadClientFileAt(path, *store, sheets, damage);
+    if (!fingerprint) return ReadClientFileAt(path, *store, sheets, damage);
+    // The fingerprint is of the very bytes read: a save by somebody else a moment later is
+    // then seen as a change, never taken for what was read.
+    const fs::file_time_type time = fs::last_write_time(path, ec);
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes || ec) return ReadClientFileAt(path, *store, sheets, damage);  // reports why
+    *fingerprint = FileFingerprint{bytes->size(), time, ContentHash(*bytes)};
+    return ReadClientFile(*bytes, *store, sheets, damage);
 }
 
 std::string ImportedClientName(const std::string& previousFile, const std::string& folder) {
@@ -132,11 +139,11 @@ OpenResult ClientDocument::Open(const std::string& path, OpenMode mode) {
 
     std::unique_ptr<TAnswer> store;
     Worksheets sheets;
-    if (!ReadClientOverTemplate(settings_.templateFile, path, store, sheets, &result.damage)) {
+    std::optional<FileFingerprint> onDisk;
+    if (!ReadClientOverTemplate(settings_.templateFile, path, store, sheets, &result.damage, nullptr, &onDisk)) {
         result.status = OpenStatus::Unreadable;
         return result;  // newLock is released on return; the current client stays
     }
-    const std::optional<FileFingerprint> onDisk = FingerprintOfFile(path);
     Replace(std::move(store), std::move(sheets));
     recovery_.Remove();
     copiedChanges_ = changes_;

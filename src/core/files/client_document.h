@@ -40,11 +40,12 @@ bool IsUntitledName(const std::string& name);
 // Reads `path` over a fresh client started from the template client file, as Open and the
 // import of previous-version files do. A missing template gives an empty client (no report);
 // a template the reader refuses is reported by the reader, `templateRefused` is set and the
-// client starts empty. Returns the reader's result for `path`.
-// `store` is replaced by a new one.
+// client starts empty. Returns the reader's result for `path`. `store` is replaced by a new
+// one; `fingerprint`, when given, receives the fingerprint of the bytes read.
 bool ReadClientOverTemplate(const std::string& templatePath, const std::string& path,
                             std::unique_ptr<TAnswer>& store, Worksheets& sheets, ClientFileDamage* damage = nullptr,
-                            bool* templateRefused = nullptr);
+                            bool* templateRefused = nullptr,
+                            std::optional<FileFingerprint>* fingerprint = nullptr);
 
 // The name an imported previous-version file is saved under: "<folder>/<name>.gd6".
 std::string ImportedClientName(const std::string& previousFile, const std::string& folder);
@@ -166,6 +167,7 @@ public:
     // Copy); the copy is read over the template and the client takes the original name,
     // modified. This document then keeps its own copy and the old one is deleted. A Save
     // afterwards asks (ChangedOnDisk) if the original changed after the copy's program read it.
+    // The copy of a client that was never saved restores as an untitled client (OpenedCopy).
     OpenResult Restore(const RecoveryEntry& entry, OpenMode mode = OpenMode::Normal);
 
 private:
