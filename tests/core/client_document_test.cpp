@@ -149,11 +149,29 @@ TEST_F(DocumentTest, ReleaseLeavesALockThatIsNoLongerOurs) {
     EXPECT_EQ(ReadAll(LockFilePath(client)), other + "\n");
 }
 
-TEST_F(DocumentTest, AFolderThatTakesNoLockOpensReadOnly) {
+TEST_F(DocumentTest, AFolderThatTakesNoLockOpensTheClientReadOnly) {
     ClientFileLock lock;
     const LockAttempt missing = lock.Acquire((dir / "no-such-folder" / "C.gd6").string());
     EXPECT_EQ(missing.outcome, LockOutcome::CannotWrite);
     EXPECT_FALSE(missing.error.empty());
+
+    // A lock whose name the file system cannot take (it is 8 characters longer than the file's):
+    // refused even for root.
+    const std::string longName = (dir / "files" / (std::string(250, 'L') + ".gd6")).string();
+    fs::copy_file(kClient, longName);
+    {
+        ClientDocument doc(Settings());
+        const OpenResult opened = doc.Open(longName);
+        EXPECT_EQ(opened.status, OpenStatus::OpenedReadOnly);
+        EXPECT_FALSE(opened.lockError.empty());
+        EXPECT_TRUE(doc.ReadOnly());
+        EXPECT_EQ(doc.FileName(), longName);
+        doc.MarkModified();
+        EXPECT_EQ(doc.Save().status, SaveStatus::NeedsName);
+    }
+}
+
+TEST_F(DocumentTest, AReadOnlyFolderOpensReadOnly) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
     fs::permissions(dir / "files", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
