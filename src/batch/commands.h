@@ -2,6 +2,7 @@
 #pragma once
 
 #include "answers/answer_store.h"
+#include "files/client_file.h"
 #include "worksheets/worksheet_grid.h"
 
 #include <set>
@@ -15,12 +16,24 @@ using Args = std::vector<std::string>;  // the arguments after the command name
 // Options every command takes, wherever they stand after the command name.
 struct Options {
     bool salvage = false;  // --salvage: go on with what a damaged client file let be read
+    bool force = false;    // --force: write an output another program holds a lock on; import
+                           // replaces an existing .gd6
 };
 
 int RunRecalc(const Args& args, const Options& options);
 int RunPrint(const Args& args, const Options& options);
 int RunPdf(const Args& args, const Options& options);
 int RunCheck(const Args& args, const Options& options);
+int RunImport(const Args& args, const Options& options);
+
+// False (after a line on stderr: who holds it, and that nothing is written) when another live
+// process holds a lock on the output `out` and --force is not given.
+bool OutputIsFree(const std::string& out, const Options& options);
+
+// The template client file the window reads a new client from: default.gd6 in the client-file
+// folder named by ~/Merrowdale/TLW6/tlw6.ini (or its default), else the one installed beside
+// the program; "" when there is none.
+std::string TemplateClientFile();
 
 // Job-order rows from "2,13" (1 to 51); false for anything else.
 bool ParseItemList(const std::string& list, std::set<int>& rows);
@@ -32,6 +45,10 @@ bool PrintClientToDocument(const std::string& in, const std::set<int>& rows, con
 // Reads the command's client file. False (after a line on stderr saying why and that
 // nothing is written) for a file that cannot be read, or a damaged one unless salvaging.
 bool ReadInput(const std::string& path, TAnswer& store, Worksheets& sheets, const Options& options);
+
+// The same judgement for a read already made (`read` the reader's result).
+bool JudgeInput(const std::string& path, bool read, const ClientFileDamage& damage, TAnswer& store,
+                const Options& options);
 
 // One line on stderr for each answer a save to `path` would change (characters outside cp1252).
 void ReportUnencodableAnswers(const std::string& path, const TAnswer& store, const Worksheets& sheets);

@@ -39,12 +39,20 @@ const char* const kUsage =
     "  check IN.gd6 (--items LIST | --all)   list the blanks the chosen forms would print empty, one\n"
     "                                        line each: form, page.copy.field, label, the source\n"
     "                                        answer's page.field; exit 3 when blanks remain\n"
+    "  import [--out-dir DIR] [--template T.gd6] A.gd5 B.gd5 ...\n"
+    "                                        convert previous-version client files as the window's\n"
+    "                                        import does (read over the template client file\n"
+    "                                        default.gd6), each into DIR/<name>.gd6 or beside it;\n"
+    "                                        an existing .gd6 is not replaced without --force\n"
     "  --help                                show this text\n"
     "\n"
     "Options:\n"
     "  --salvage                             a damaged client file (one that ends early or has a line\n"
     "                                        that cannot be read) stops a command with nothing written;\n"
     "                                        with --salvage the command goes on with what was read\n"
+    "  --force                               write an output that another running program holds a\n"
+    "                                        lock on (.~lock.<name># beside it), which is otherwise\n"
+    "                                        refused; import also replaces an existing .gd6\n"
     "\n"
     "Reports are printed to stderr, one line each, beginning with the code.\n"
     "Exit status: 0 done, 1 the job failed (the reason is on stderr), 2 wrong usage;\n"
@@ -67,6 +75,7 @@ int main(int argc, char** argv) {
     tlw::batch::Options options;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--salvage") == 0) options.salvage = true;
+        else if (std::strcmp(argv[i], "--force") == 0) options.force = true;
         else args.emplace_back(argv[i]);
     }
     try {
@@ -74,6 +83,7 @@ int main(int argc, char** argv) {
         if (command == "print") return tlw::batch::RunPrint(args, options);
         if (command == "pdf") return tlw::batch::RunPdf(args, options);
         if (command == "check") return tlw::batch::RunCheck(args, options);
+        if (command == "import") return tlw::batch::RunImport(args, options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tallowby-batch: %s\n", e.what());
         return 1;

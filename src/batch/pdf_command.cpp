@@ -121,6 +121,10 @@ int RunPdf(const Args& args, const Options& readOptions) {
             allWritten = false;
             continue;
         }
+        if (!OutputIsFree(pdf, readOptions)) {
+            allWritten = false;
+            continue;
+        }
         std::string document;
         if (!PrintClientToDocument(in, rows, readOptions, document)) {
             std::fprintf(stderr, "tallowby-batch: %s: no PDF written\n", in.c_str());

@@ -75,8 +75,10 @@ int RunPrint(const Args& args, const Options& options) {
     }
     const std::string& in = args[0];
     const std::string& out = args[1];
+    if (!OutputIsFree(out, options)) return 1;
     std::string document;
     if (!PrintClientToDocument(in, rows, options, document)) return 1;
+    if (!options.force && !OutputIsFree(out, options)) return 1;  // opened while the forms were merged
     std::string error;
     if (!WritePrintDocument(out, document, &error)) {
         std::fprintf(stderr, "tallowby-batch: cannot write %s: %s\n", out.c_str(), error.c_str());

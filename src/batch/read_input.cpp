@@ -5,6 +5,7 @@
 #include "commands.h"
 
 #include "files/client_file.h"
+#include "files/lock_file.h"
 #include "files/unencodable_answers.h"
 
 #include <cstdio>
@@ -22,9 +23,8 @@ std::string WhatIsWrong(const ClientFileDamage& damage) {
 
 } // namespace
 
-bool ReadInput(const std::string& path, TAnswer& store, Worksheets& sheets, const Options& options) {
-    ClientFileDamage damage;
-    const bool read = ReadClientFileAt(path, store, sheets, &damage);
+bool JudgeInput(const std::string& path, bool read, const ClientFileDamage& damage, TAnswer& store,
+                const Options& options) {
     if (read && !damage.Any()) return true;
     if (!damage.Salvageable()) {
         std::fprintf(stderr, "tallowby-batch: %s was not read; nothing written\n", path.c_str());
@@ -41,6 +41,26 @@ bool ReadInput(const std::string& path, TAnswer& store, Worksheets& sheets, cons
                  what.c_str());
     store.ErrFlag = false;  // the damage is reported; what was read is now the client
     return true;
+}
+
+bool ReadInput(const std::string& path, TAnswer& store, Worksheets& sheets, const Options& options) {
+    ClientFileDamage damage;
+    const bool read = ReadClientFileAt(path, store, sheets, &damage);
+    return JudgeInput(path, read, damage, store, options);
+}
+
+bool OutputIsFree(const std::string& out, const Options& options) {
+    const std::optional<LockOwner> owner = LiveLockOn(out);
+    if (!owner) return true;
+    if (options.force) {
+        std::fprintf(stderr, "tallowby-batch: %s is open by %s on %s since %s; written anyway (--force)\n",
+                     out.c_str(), owner->user.c_str(), owner->host.c_str(), owner->time.c_str());
+        return true;
+    }
+    std::fprintf(stderr,
+                 "tallowby-batch: %s is open by %s on %s since %s; not written (--force writes it anyway)\n",
+                 out.c_str(), owner->user.c_str(), owner->host.c_str(), owner->time.c_str());
+    return false;
 }
 
 void ReportUnencodableAnswers(const std::string& path, const TAnswer& store, const Worksheets& sheets) {

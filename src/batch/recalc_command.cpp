@@ -2,13 +2,14 @@
 // recalculation pass once and writes the result with the client-file writer. Every report
 // made on the way goes to stderr (the handler main installs), one line each, and so does
 // each answer the cp1252 file cannot hold as typed. A damaged input writes nothing unless
-// --salvage is given.
+// --salvage is given; an output another running program has locked, nothing unless --force.
 #include "commands.h"
 
 #include "answers/answer_store.h"
 #include "calc/recalc.h"
 #include "errors/report_error.h"
 #include "files/client_file.h"
+#include "files/lock_file.h"
 #include "worksheets/worksheet_grid.h"
 
 #include <cstdio>
@@ -32,6 +33,10 @@ int RunRecalc(const Args& args, const Options& options) {
         std::fprintf(stderr, "tallowby-batch: recalculation stopped (%d); %s not written\n", e.Code(), out.c_str());
         return 1;
     }
+    // The output is locked while it is written; one another running program holds is refused
+    // unless --force is given.
+    ClientFileLock lock;
+    if (lock.Acquire(out).outcome == LockOutcome::HeldByOther && !OutputIsFree(out, options)) return 1;
     ReportUnencodableAnswers(out, *store, sheets);
     std::string error;
     if (!SaveClientFile(out, *store, sheets, &error)) {

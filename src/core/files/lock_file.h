@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace tlw {
 
@@ -33,5 +34,74 @@ bool WordProcessorLockIsLive(const LockOwner& owner);
 
 // True when a process with this id runs on this machine.
 bool ProcessIsRunning(long pid);
+
+// This process's id (read from /proc/self), and the user name locks carry ($USER, then
+// $LOGNAME, else "unknown").
+long ThisProcessId();
+std::string ThisUserName();
+// The lock's time of day in the office convention: "DD.MM.YYYY HH:MM", local time.
+std::string LockTimeNow();
+
+// True when the owner of a lock still holds it: a lock from another machine always counts
+// (it cannot be checked from here); on this machine a numeric fifth field is a process id
+// that must still run, anything else is the word processor's profile
+// (WordProcessorLockIsLive).
+bool LockIsLive(const LockOwner& owner);
+
+// The live lock beside `file`, if another process holds one. A lock file that does not read
+// as a lock is reported with "unknown" in its fields (it may be being written right now).
+// Used by the batch commands before they write an output.
+std::optional<LockOwner> LiveLockOn(const std::string& file);
+
+// What trying to lock a client file came to.
+enum class LockOutcome {
+    Acquired,     // this object holds the lock now (a dead process's lock was taken over)
+    HeldByOther,  // another live process holds it: `owner` says who and since when
+    CannotWrite,  // no lock can be written in the folder (read-only media, no permission)
+};
+
+struct LockAttempt {
+    LockOutcome outcome = LockOutcome::CannotWrite;
+    LockOwner owner;            // HeldByOther: who holds it
+    bool tookOverStale = false; // Acquired: a lock left by a dead process was replaced
+    std::string error;          // CannotWrite: why, in a sentence
+
+    bool Acquired() const { return outcome == LockOutcome::Acquired; }
+};
+
+// The window's sentence for a lock held by someone else:
+// "<file name> is open by <user> on <host> since <time>."
+std::string LockHeldMessage(const std::string& file, const LockOwner& owner);
+
+// The lock this process holds on one client file, ".~lock.<name>#" beside it with the line
+// ",<user>,<host>,<time>,<process id>;". Move-only; the destructor releases it.
+//
+// Acquire creates the lock file exclusively, so of two processes (or two objects in one
+// process) trying at once exactly one succeeds. A lock left on this machine by a process
+// that no longer runs is removed and acquired again without asking. Any other lock is
+// reported back with its owner, and nothing is changed.
+class ClientFileLock {
+public:
+    ClientFileLock() = default;
+    ~ClientFileLock();
+    ClientFileLock(ClientFileLock&& other) noexcept;
+    ClientFileLock& operator=(ClientFileLock&& other) noexcept;
+    ClientFileLock(const ClientFileLock&) = delete;
+    ClientFileLock& operator=(const ClientFileLock&) = delete;
+
+    // Locks `file` (the client file's path; the file itself need not exist yet). A lock this
+    // object already holds on another file is released first, unless the attempt fails, in
+    // which case the old lock is kept. Locking the file it already holds succeeds at once.
+    LockAttempt Acquire(const std::string& file);
+    // Removes the lock file if this object holds it and it still names this process.
+    void Release();
+
+    bool Held() const { return !file_.empty(); }
+    const std::string& File() const { return file_; }  // the locked client file, or ""
+
+private:
+    std::string file_;
+    std::string line_;  // the line written, to know the lock is still ours on release
+};
 
 } // namespace tlw

@@ -1,0 +1,340 @@
+#include "files/client_document.h"
+
+#include "files/atomic_file.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+
+namespace tlw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec)) return true;
+    return fs::absolute(a, ec).lexically_normal() == fs::absolute(b, ec).lexically_normal();
+}
+
+// Each document of the process gets its own recovery copy.
+std::string NextRecoveryId() {
+    static std::atomic<unsigned> serial{0};
+    return std::to_string(ThisProcessId()) + "-" + std::to_string(++serial);
+}
+
+void EmptyWorksheets(Worksheets& sheets) {
+    sheets = Worksheets{};
+    sheets.ASchedList.SetRowCount(1);
+    sheets.ESchedList.SetRowCount(1);
+    sheets.TSchedList.SetRowCount(1);
+}
+
+} // namespace
+
+bool IsUntitledName(const std::string& name) { return Upper(fs::path(name).filename().string()) == "UNTITLED.GD6"; }
+
+bool ReadClientOverTemplate(const std::string& templatePath, const std::string& path,
+                            std::unique_ptr<TAnswer>& store, Worksheets& sheets, ClientFileDamage* damage,
+                            bool* templateRefused, std::optional<FileFingerprint>* fingerprint) {
+    if (templateRefused) *templateRefused = false;
+    store = std::make_unique<TAnswer>();
+    EmptyWorksheets(sheets);
+    std::error_code ec;
+    if (!templatePath.empty() && fs::exists(templatePath, ec) && !ReadClientFileAt(templatePath, *store, sheets)) {
+        if (templateRefused) *templateRefused = true;
+        // Start again from an empty client: the template's partial content is not a client.
+        store = std::make_unique<TAnswer>();
+        EmptyWorksheets(sheets);
+    }
+    if (!fingerprint) return ReadClientFileAt(path, *store, sheets, damage);
+    // The fingerprint is of the very bytes read: a save by somebody else a moment later is
+    // then seen as a change, never taken for what was read.
+    const fs::file_time_type time = fs::last_write_time(path, ec);
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes || ec) return ReadClientFileAt(path, *store, sheets, damage);  // reports why
+    *fingerprint = FileFingerprint{bytes->size(), time, ContentHash(*bytes)};
+    return ReadClientFile(*bytes, *store, sheets, damage);
+}
+
+std::string ImportedClientName(const std::string& previousFile, const std::string& folder) {
+    return (fs::path(folder) / (fs::path(previousFile).stem().string() + ".gd6")).string();
+}
+
+ClientDocument::ClientDocument(DocumentSettings settings)
+    : settings_(std::move(settings)),
+      answers_(std::make_unique<TAnswer>()),
+      recovery_(settings_.recoveryFolder, NextRecoveryId()) {
+    New();
+}
+
+ClientDocument::~ClientDocument() {
+    recovery_.Wait();
+    // Without unsaved changes a copy is of no use to anyone.
+    if (!modified_) recovery_.Remove();
+}
+
+void ClientDocument::MarkModified() {
+    modified_ = true;
+    ++changes_;
+    if (!firstUncopiedChange_) firstUncopiedChange_ = std::chrono::steady_clock::now();
+}
+
+void ClientDocument::Replace(std::unique_ptr<TAnswer> store, Worksheets sheets) {
+    answers_ = std::move(store);
+    sheets_ = std::move(sheets);
+}
+
+bool ClientDocument::New() {
+    auto store = std::make_unique<TAnswer>();
+    Worksheets sheets;
+    EmptyWorksheets(sheets);
+    bool ok = true;
+    std::error_code ec;
+    if (!settings_.templateFile.empty() && fs::exists(settings_.templateFile, ec)) {
+        ok = ReadClientFileAt(settings_.templateFile, *store, sheets);
+        if (!ok) {
+            store = std::make_unique<TAnswer>();
+            EmptyWorksheets(sheets);
+        }
+    }
+    Replace(std::move(store), std::move(sheets));
+    lock_.Release();
+    recovery_.Remove();
+    fileName_ = kUntitledName;
+    modified_ = false;
+    readOnly_ = false;
+    onDisk_.reset();
+    copiedChanges_ = changes_;
+    firstUncopiedChange_.reset();
+    return ok;
+}
+
+OpenResult ClientDocument::Open(const std::string& path, OpenMode mode) {
+    OpenResult result;
+    // The lock first: a client somebody else has open is not even read until the user chose.
+    ClientFileLock newLock;
+    bool keepCurrentLock = false;
+    if (mode == OpenMode::Normal) {
+        if (lock_.Held() && SameFile(lock_.File(), path)) {
+            keepCurrentLock = true;  // opening our own file again
+        } else {
+            const LockAttempt attempt = newLock.Acquire(path);
+            result.tookOverStaleLock = attempt.tookOverStale;
+            if (attempt.outcome == LockOutcome::HeldByOther) {
+                result.status = OpenStatus::LockedByOther;
+                result.owner = attempt.owner;
+                return result;
+            }
+            if (attempt.outcome == LockOutcome::CannotWrite) result.lockError = attempt.error;
+        }
+    }
+
+    std::unique_ptr<TAnswer> store;
+    Worksheets sheets;
+    std::optional<FileFingerprint> onDisk;
+    if (!ReadClientOverTemplate(settings_.templateFile, path, store, sheets, &result.damage, nullptr, &onDisk)) {
+        result.status = OpenStatus::Unreadable;
+        return result;  // newLock is released on return; the current client stays
+    }
+    Replace(std::move(store), std::move(sheets));
+    recovery_.Remove();
+    copiedChanges_ = changes_;
+    firstUncopiedChange_.reset();
+
+    if (mode == OpenMode::Copy) {
+        lock_.Release();
+        fileName_ = kUntitledName;
+        readOnly_ = false;
+        onDisk_.reset();
+        MarkModified();  // a copy exists only in memory until it is saved
+        result.status = OpenStatus::OpenedCopy;
+        return result;
+    }
+    fileName_ = path;
+    modified_ = false;
+    onDisk_ = onDisk;
+    if (mode == OpenMode::ReadOnly || (!keepCurrentLock && !newLock.Held())) {
+        lock_.Release();
+        readOnly_ = true;
+        result.status = OpenStatus::OpenedReadOnly;
+    } else {
+        if (!keepCurrentLock) lock_ = std::move(newLock);  // releases the previous file's lock
+        readOnly_ = false;
+        result.status = OpenStatus::Opened;
+    }
+    return result;
+}
+
+OpenResult ClientDocument::ImportPrevious(const std::string& previousFile, const std::string& clientFolder) {
+    OpenResult result;
+    std::unique_ptr<TAnswer> store;
+    Worksheets sheets;
+    if (!ReadClientOverTemplate(settings_.templateFile, previousFile, store, sheets, &result.damage)) {
+        result.status = OpenStatus::Unreadable;
+        return result;
+    }
+    Replace(std::move(store), std::move(sheets));
+    lock_.Release();
+    recovery_.Remove();
+    copiedChanges_ = changes_;
+    firstUncopiedChange_.reset();
+    fileName_ = ImportedClientName(previousFile, clientFolder);
+    readOnly_ = false;
+    onDisk_.reset();
+    MarkModified();
+    result.status = OpenStatus::Opened;
+    return result;
+}
+
+SaveResult ClientDocument::WriteTo(const std::string& path) {
+    SaveResult result;
+    const std::string bytes = WriteClientFile(*answers_, sheets_);
+    if (!WriteFileAtomically(path, bytes, &result.error)) {
+        result.status = SaveStatus::Failed;
+        return result;
+    }
+    onDisk_ = FingerprintOfWritten(path, bytes);
+    modified_ = false;
+    recovery_.Remove();
+    copiedChanges_ = changes_;
+    firstUncopiedChange_.reset();
+    result.status = SaveStatus::Saved;
+    return result;
+}
+
+SaveResult ClientDocument::Save(SaveMode mode) {
+    SaveResult result;
+    if (IsUntitled() || readOnly_) {
+        result.status = SaveStatus::NeedsName;
+        return result;
+    }
+    if (mode == SaveMode::CheckDisk && onDisk_ && CompareWithDisk(fileName_, *onDisk_) == DiskChange::Changed) {
+        result.status = SaveStatus::ChangedOnDisk;
+        return result;
+    }
+    if (mode == SaveMode::CheckDisk && !onDisk_) {
+        // A file that appeared under this name after the client got it (an imported client,
+        // a copy) is somebody else's: ask before replacing it.
+        std::error_code ec;
+        if (fs::exists(fileName_, ec)) {
+            result.status = SaveStatus::ChangedOnDisk;
+            return result;
+        }
+    }
+    if (!lock_.Held()) {
+        // A client named but not yet locked (imported, restored): lock it now.
+        const LockAttempt attempt = lock_.Acquire(fileName_);
+        if (attempt.outcome == LockOutcome::HeldByOther) {
+            result.status = SaveStatus::LockedByOther;
+            result.owner = attempt.owner;
+            return result;
+        }
+    }
+    return WriteTo(fileName_);
+}
+
+SaveResult ClientDocument::SaveAs(const std::string& path, SaveMode mode) {
+    const bool sameFile = !IsUntitled() && SameFile(path, fileName_);
+    // Saving under the name it was read or written under is Save, with its check of the disk.
+    // (Any other existing file was confirmed for replacing in the Save As dialog.)
+    if (sameFile && !readOnly_ && onDisk_) return Save(mode);
+    SaveResult result;
+    ClientFileLock newLock;
+    const bool haveLock = lock_.Held() && SameFile(lock_.File(), path);
+    if (!haveLock) {
+        const LockAttempt attempt = newLock.Acquire(path);
+        if (attempt.outcome == LockOutcome::HeldByOther) {
+            result.status = SaveStatus::LockedByOther;
+            result.owner = attempt.owner;
+            return result;
+        }
+    }
+    // A folder that takes no lock may still take the file (the write reports if it cannot).
+    result = WriteTo(path);
+    if (result.status != SaveStatus::Saved) return result;
+    fileName_ = path;
+    readOnly_ = false;
+    if (!haveLock) lock_ = std::move(newLock);  // releases the old file's lock
+    return result;
+}
+
+std::optional<FileFingerprint> ClientDocument::RecoveryFingerprint() const { return onDisk_; }
+
+void ClientDocument::WriteRecoveryCopyNow() {
+    recovery_.Submit(WriteClientFile(*answers_, sheets_), fileName_, RecoveryFingerprint());
+    copiedChanges_ = changes_;
+    firstUncopiedChange_.reset();
+}
+
+bool ClientDocument::WriteRecoveryCopyIfDue(std::chrono::steady_clock::time_point now) {
+    if (!modified_ || changes_ == copiedChanges_ || !firstUncopiedChange_) return false;
+    if (now - *firstUncopiedChange_ < settings_.recoveryInterval) return false;
+    WriteRecoveryCopyNow();
+    return true;
+}
+
+OpenResult ClientDocument::Restore(const RecoveryEntry& entry, OpenMode mode) {
+    OpenResult result;
+    const bool untitled = IsUntitledName(entry.originalPath);
+    ClientFileLock newLock;
+    if (mode == OpenMode::Normal && !untitled) {
+        const LockAttempt attempt = newLock.Acquire(entry.originalPath);
+        result.tookOverStaleLock = attempt.tookOverStale;
+        if (attempt.outcome == LockOutcome::HeldByOther) {
+            result.status = OpenStatus::LockedByOther;
+            result.owner = attempt.owner;
+            return result;
+        }
+        if (attempt.outcome == LockOutcome::CannotWrite) result.lockError = attempt.error;
+    }
+    std::unique_ptr<TAnswer> store;
+    Worksheets sheets;
+    if (!ReadClientOverTemplate(settings_.templateFile, entry.copyPath, store, sheets, &result.damage)) {
+        result.status = OpenStatus::Unreadable;
+        return result;
+    }
+    Replace(std::move(store), std::move(sheets));
+    recovery_.Remove();
+    if (mode == OpenMode::Copy || untitled) {
+        lock_.Release();
+        fileName_ = kUntitledName;
+        readOnly_ = false;
+        onDisk_.reset();
+        result.status = OpenStatus::OpenedCopy;
+    } else {
+        fileName_ = entry.originalPath;
+        onDisk_.reset();
+        if (entry.originalSize && entry.originalHash) {
+            FileFingerprint known;
+            known.size = *entry.originalSize;
+            known.hash = *entry.originalHash;
+            onDisk_ = known;
+        }
+        if (mode == OpenMode::ReadOnly || !newLock.Held()) {
+            lock_.Release();
+            readOnly_ = true;
+            result.status = OpenStatus::OpenedReadOnly;
+        } else {
+            lock_ = std::move(newLock);
+            readOnly_ = false;
+            result.status = OpenStatus::Opened;
+        }
+    }
+    // The restored client is this document's now: its own copy replaces the old one, which is
+    // deleted only once the new one is on disk.
+    MarkModified();
+    WriteRecoveryCopyNow();
+    recovery_.Wait();
+    if (recovery_.HasCopy()) DiscardRecoveryCopy(entry);
+    return result;
+}
+
+} // namespace tlw

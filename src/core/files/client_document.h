@@ -1,0 +1,194 @@
+// The open client as one document: its answer store and worksheets, its file name and
+// modified flag, the lock on its file and its recovery copy. The window keeps the widgets and
+// the commands and asks the document; the document never asks anything itself: where the user
+// must decide, an operation returns a status and changes nothing, and the window calls again
+// with the user's choice.
+//
+//   Open(path)            Opened | OpenedReadOnly (no lock can be written: say so)
+//                         | LockedByOther (owner: ask Open Read-Only / Open a Copy / Cancel,
+//                           then Open(path, OpenMode::ReadOnly or Copy))
+//                         | Unreadable (the reader has reported why; nothing changed)
+//   Save()                Saved | NeedsName (untitled or read-only: run Save As)
+//                         | ChangedOnDisk (ask Overwrite / Save As... / Cancel, then
+//                           Save(SaveMode::Overwrite) or SaveAs) | LockedByOther | Failed
+//   SaveAs(path)          Saved | LockedByOther (another program has that file open) | Failed
+//   New() / Close()       the template client, untitled; the lock released, the recovery
+//                         copy deleted (the window has already asked about saving)
+//   recovery              WriteRecoveryCopyIfDue() from a timer on the window thread;
+//                         at start FindOrphanedRecoveryCopies() and Restore()/Discard.
+#pragma once
+
+#include "answers/answer_store.h"
+#include "files/client_file.h"
+#include "files/file_fingerprint.h"
+#include "files/lock_file.h"
+#include "files/recovery.h"
+#include "worksheets/worksheet_grid.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tlw {
+
+inline constexpr const char* kUntitledName = "Untitled.gd6";
+
+// True for "Untitled.gd6" (its file-name part, any case): a client never saved.
+bool IsUntitledName(const std::string& name);
+
+// Reads `path` over a fresh client started from the template client file, as Open and the
+// import of previous-version files do. A missing template gives an empty client (no report);
+// a template the reader refuses is reported by the reader, `templateRefused` is set and the
+// client starts empty. Returns the reader's result for `path`. `store` is replaced by a new
+// one; `fingerprint`, when given, receives the fingerprint of the bytes read.
+bool ReadClientOverTemplate(const std::string& templatePath, const std::string& path,
+                            std::unique_ptr<TAnswer>& store, Worksheets& sheets, ClientFileDamage* damage = nullptr,
+                            bool* templateRefused = nullptr,
+                            std::optional<FileFingerprint>* fingerprint = nullptr);
+
+// The name an imported previous-version file is saved under: "<folder>/<name>.gd6".
+std::string ImportedClientName(const std::string& previousFile, const std::string& folder);
+
+struct DocumentSettings {
+    std::string templateFile;    // default.gd6 in the client-file folder; "" for none
+    std::string recoveryFolder;  // RecoveryFolder(home)
+    // How long after a change the next recovery copy is due (the program's own settings file).
+    std::chrono::milliseconds recoveryInterval = kDefaultRecoveryInterval;
+};
+
+enum class OpenMode {
+    Normal,    // lock the file; a lock held by another live process is reported back
+    ReadOnly,  // the user chose Open Read-Only: no lock, Save acts as Save As
+    Copy,      // the user chose Open a Copy: the contents as a new untitled, modified client
+};
+
+enum class OpenStatus {
+    Opened,          // read and locked
+    OpenedReadOnly,  // read without a lock: chosen (OpenMode::ReadOnly), or no lock can be
+                     // written in the folder (`lockError` says why; tell the user)
+    OpenedCopy,      // read as a new untitled client
+    LockedByOther,   // nothing read or changed; `owner` holds the file
+    Unreadable,      // the reader refused the file and has reported why; nothing changed
+};
+
+struct OpenResult {
+    OpenStatus status = OpenStatus::Unreadable;
+    LockOwner owner;            // LockedByOther
+    std::string lockError;      // OpenedReadOnly because no lock can be written
+    bool tookOverStaleLock = false;
+    ClientFileDamage damage;    // what the reader found (a file that ends early still opens)
+
+    bool Ok() const {
+        return status == OpenStatus::Opened || status == OpenStatus::OpenedReadOnly ||
+               status == OpenStatus::OpenedCopy;
+    }
+};
+
+enum class SaveMode {
+    CheckDisk,  // refuse to replace a file that changed since it was read or last written
+    Overwrite,  // the user chose Overwrite after ChangedOnDisk
+};
+
+enum class SaveStatus {
+    Saved,
+    NeedsName,      // untitled or read-only: the window runs Save As
+    ChangedOnDisk,  // somebody else saved the file since: nothing written
+    LockedByOther,  // SaveAs: another live process holds that file (`owner`); nothing written
+    Failed,         // `error` says why; the old file is whole and the client stays modified
+};
+
+struct SaveResult {
+    SaveStatus status = SaveStatus::Failed;
+    LockOwner owner;
+    std::string error;
+};
+
+class ClientDocument {
+public:
+    // Starts as New() does: the template client, untitled, unmodified.
+    explicit ClientDocument(DocumentSettings settings);
+    // Releases the lock. A recovery copy of unsaved changes is left for the next start (the
+    // window closes the document with Close() after asking, which deletes it).
+    ~ClientDocument();
+    ClientDocument(const ClientDocument&) = delete;
+    ClientDocument& operator=(const ClientDocument&) = delete;
+
+    TAnswer& Answers() { return *answers_; }
+    const TAnswer& Answers() const { return *answers_; }
+    Worksheets& Sheets() { return sheets_; }
+    const Worksheets& Sheets() const { return sheets_; }
+
+    // The full path of the client file, or "Untitled.gd6".
+    const std::string& FileName() const { return fileName_; }
+    bool IsUntitled() const { return IsUntitledName(fileName_); }
+    // Opened without a lock: the caption says so and Save acts as Save As.
+    bool ReadOnly() const { return readOnly_; }
+    bool HoldsLock() const { return lock_.Held(); }
+
+    bool Modified() const { return modified_; }
+    // The window calls this for every change it makes to the answers or worksheets.
+    void MarkModified();
+
+    // New and Close: the template client, untitled and unmodified; the lock released and the
+    // recovery copy deleted. False when the template was refused (the client is then empty;
+    // the window reports 11340).
+    bool New();
+    bool Close() { return New(); }
+
+    // Opens a client file (see the table at the top). On success the previous file's lock is
+    // released and its recovery copy deleted.
+    OpenResult Open(const std::string& path, OpenMode mode = OpenMode::Normal);
+    // Reads a previous-version file over the template as Open does; the client is named
+    // ImportedClientName(previousFile, clientFolder), is modified (it is not on disk yet) and
+    // holds no lock until it is saved. Status Opened or Unreadable.
+    OpenResult ImportPrevious(const std::string& previousFile, const std::string& clientFolder);
+
+    SaveResult Save(SaveMode mode = SaveMode::CheckDisk);
+    // Locks `path`, writes the client there and takes the name; the old file's lock is then
+    // released. An existing file at `path` is replaced (the Save As dialog has asked), except
+    // the client's own file, which is saved as Save does (with its check of the disk).
+    SaveResult SaveAs(const std::string& path, SaveMode mode = SaveMode::CheckDisk);
+
+    // Recovery. WriteRecoveryCopyIfDue is cheap unless a copy is due: the client is modified,
+    // changed since the last copy, and the interval has passed since the first change after
+    // it. Then it takes the snapshot (the file bytes, on the calling thread) and hands it to
+    // the background writer. True when a copy was handed over.
+    bool WriteRecoveryCopyIfDue(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+    void WriteRecoveryCopyNow();
+    // The copy's path (whether or not it has been written yet), for tests and messages.
+    std::string RecoveryCopyPath() const { return recovery_.CopyPath(); }
+    bool HasRecoveryCopy() const { return recovery_.HasCopy(); }
+    // Waits for the background writer (tests, and before the program exits).
+    void WaitForRecoveryWriter() { recovery_.Wait(); }
+
+    // Restore of a copy left by a program that stopped: the lock on the original file is
+    // checked as Open does (LockedByOther: ask, then Restore with OpenMode::ReadOnly or
+    // Copy); the copy is read over the template and the client takes the original name,
+    // modified. This document then keeps its own copy and the old one is deleted. A Save
+    // afterwards asks (ChangedOnDisk) if the original changed after the copy's program read it.
+    // The copy of a client that was never saved restores as an untitled client (OpenedCopy).
+    OpenResult Restore(const RecoveryEntry& entry, OpenMode mode = OpenMode::Normal);
+
+private:
+    void Replace(std::unique_ptr<TAnswer> store, Worksheets sheets);
+    SaveResult WriteTo(const std::string& path);
+    std::optional<FileFingerprint> RecoveryFingerprint() const;
+
+    DocumentSettings settings_;
+    std::unique_ptr<TAnswer> answers_;
+    Worksheets sheets_;
+    std::string fileName_ = kUntitledName;
+    bool modified_ = false;
+    bool readOnly_ = false;
+    ClientFileLock lock_;
+    std::optional<FileFingerprint> onDisk_;  // the file as last read or written
+
+    // Recovery bookkeeping (window thread only).
+    unsigned long changes_ = 0;        // MarkModified calls
+    unsigned long copiedChanges_ = 0;  // changes_ when the last copy was taken
+    std::optional<std::chrono::steady_clock::time_point> firstUncopiedChange_;
+    RecoveryWriter recovery_;
+};
+
+} // namespace tlw
