@@ -158,8 +158,11 @@ void TfrmMain::OpenCheckForms(const std::set<int>& chosen) {
         const QRect frame = frameGeometry();
         const QScreen* primary = QGuiApplication::primaryScreen();
         const QRect screen = primary ? primary->availableGeometry() : QRect(0, 0, 1920, 1080);
+        // The width it will have once laid out (its texts may ask for more than it was given).
+        const int width = std::max(checkForms_->width(), checkForms_->sizeHint().width());
+        checkForms_->resize(width, checkForms_->height());
         int x = frame.right() + 1;
-        if (x + checkForms_->width() > screen.right()) x = std::max(screen.left(), screen.right() - checkForms_->width());
+        if (x + width > screen.right()) x = std::max(screen.left(), screen.right() - width);
         checkForms_->move(x, std::max(screen.top(), frame.top()));
     }
     checkForms_->show();
