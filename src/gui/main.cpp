@@ -17,11 +17,13 @@ int main(int argc, char** argv) {
     options.recalc = [](tlw::TAnswer& store, const tlw::Worksheets& sheets) { tlw::Calculate(store, sheets); };
     tlw::gui::TfrmMain window(options);
     window.show();
-    // tallowby FILE: the file opens once the window stands.
+    // Once the window stands: the recovery copies of a program that stopped are offered, then
+    // tallowby FILE opens the file.
     const QStringList args = QApplication::arguments();
-    if (args.size() > 1 && !args[1].isEmpty()) {
-        const QString file = args[1];
-        QTimer::singleShot(0, &window, [&window, file] { window.OpenFileAtStart(file); });
-    }
+    const QString file = args.size() > 1 ? args[1] : QString();
+    QTimer::singleShot(0, &window, [&window, file] {
+        window.OfferRecoveryCopies();
+        if (!file.isEmpty()) window.OpenFileAtStart(file);
+    });
     return QApplication::exec();
 }

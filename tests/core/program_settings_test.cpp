@@ -28,7 +28,33 @@ INSTANTIATE_TEST_SUITE_P(Texts, ProgramSettingsFade,
 TEST(ProgramSettings, WritesCrLfLinesAndKeepsLinesItDoesNotKnow) {
     ProgramSettings s = ParseProgramSettings("Later=abc\r\nPageFade=1\r\n");
     s.pageFade = false;
-    EXPECT_EQ(FormatProgramSettings(s), "PageFade=0\r\nLater=abc\r\n");
+    EXPECT_EQ(FormatProgramSettings(s), "PageFade=0\r\nRecoveryMinutes=2\r\nLater=abc\r\n");
+}
+
+struct RecoveryCase {
+    const char* text;
+    int minutes;
+};
+
+class ProgramSettingsRecovery : public ::testing::TestWithParam<RecoveryCase> {};
+
+TEST_P(ProgramSettingsRecovery, ReadsTheMinutes) {
+    EXPECT_EQ(ParseProgramSettings(GetParam().text).recoveryMinutes, GetParam().minutes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ProgramSettingsRecovery,
+                         ::testing::Values(RecoveryCase{"", 2}, RecoveryCase{"RecoveryMinutes=5\r\n", 5},
+                                           RecoveryCase{"RecoveryMinutes=0\r\n", 0},  // off
+                                           RecoveryCase{"RecoveryMinutes = 60\n", 60},
+                                           RecoveryCase{"RecoveryMinutes=61\r\n", 2},  // out of range: the default
+                                           RecoveryCase{"RecoveryMinutes=-1\r\n", 2},
+                                           RecoveryCase{"RecoveryMinutes=two\r\n", 2},
+                                           RecoveryCase{"RecoveryMinutes=\r\n", 2}));
+
+TEST(ProgramSettings, RecoveryMinutesReadBackAndAreNotKeptAsAnUnknownLine) {
+    ProgramSettings s = ParseProgramSettings("RecoveryMinutes=7\r\n");
+    EXPECT_TRUE(s.otherLines.empty());
+    EXPECT_EQ(ParseProgramSettings(FormatProgramSettings(s)).recoveryMinutes, 7);
 }
 
 TEST(ProgramSettings, AMissingFileGivesTheDefaultsAndAWrittenOneReadsBack) {

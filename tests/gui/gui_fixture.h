@@ -30,6 +30,19 @@ public:
 
     Reply AskYesNoCancel(QWidget*, const QString& text) override { return Next(text); }
     Reply AskYesNo(QWidget*, const QString& text) override { return Next(text); }
+    // The three-way questions; no script means Cancel, Cancel and Later.
+    std::deque<LockedFileChoice> lockChoices;
+    std::deque<ChangedFileChoice> changedChoices;
+    std::deque<RecoveryChoice> recoveryChoices;
+    LockedFileChoice AskLockedFile(QWidget*, const QString& text) override {
+        return NextOf(text, lockChoices, LockedFileChoice::Cancel);
+    }
+    ChangedFileChoice AskChangedFile(QWidget*, const QString& text) override {
+        return NextOf(text, changedChoices, ChangedFileChoice::Cancel);
+    }
+    RecoveryChoice AskRecoveryCopy(QWidget*, const QString& text) override {
+        return NextOf(text, recoveryChoices, RecoveryChoice::Later);
+    }
     std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest& request) override { return NextFile(request); }
     std::optional<QString> SaveFileName(QWidget*, const FileDialogRequest& request) override { return NextFile(request); }
     std::optional<QString> InputText(QWidget*, const QString&, const QString& prompt, const QString&) override {
@@ -64,6 +77,14 @@ public:
     }
 
 private:
+    template <class T>
+    T NextOf(const QString& text, std::deque<T>& script, T none) {
+        questions.push_back(text);
+        if (script.empty()) return none;
+        T r = script.front();
+        script.pop_front();
+        return r;
+    }
     Reply Next(const QString& text) {
         questions.push_back(text);
         if (replies.empty()) return Reply::Cancel;

@@ -37,6 +37,15 @@ ProgramSettings ParseProgramSettings(std::string_view text) {
         if (name == "PageFade") {
             const int on = Switch(value);
             if (on >= 0) s.pageFade = on == 1;
+        } else if (name == "RecoveryMinutes") {
+            // A whole number of minutes; anything else keeps the default.
+            int minutes = 0;
+            bool digits = !value.empty() && value.size() <= 2;
+            for (char c : value) {
+                if (c < '0' || c > '9') digits = false;
+                else minutes = minutes * 10 + (c - '0');
+            }
+            if (digits && minutes <= 60) s.recoveryMinutes = minutes;
         } else {
             s.otherLines.emplace_back(line);
         }
@@ -46,6 +55,7 @@ ProgramSettings ParseProgramSettings(std::string_view text) {
 
 std::string FormatProgramSettings(const ProgramSettings& settings) {
     std::string out = std::string("PageFade=") + (settings.pageFade ? "1" : "0") + "\r\n";
+    out += "RecoveryMinutes=" + std::to_string(settings.recoveryMinutes) + "\r\n";
     for (const std::string& line : settings.otherLines) out += line + "\r\n";
     return out;
 }

@@ -13,6 +13,9 @@ inline constexpr std::string_view kProgramSettingsFileName = "tallowby.ini";
 
 struct ProgramSettings {
     bool pageFade = true;  // a shown page fades in
+    // Minutes between recovery copies of a client with unsaved changes ("RecoveryMinutes",
+    // 1 to 60); 0 turns the copies off.
+    int recoveryMinutes = 2;
     std::vector<std::string> otherLines;  // lines of later versions, written back unchanged
 };
 

@@ -8,6 +8,7 @@
 #include "answers/page_tables.h"
 #include "display/field_labels.h"
 #include "display/page_transfer.h"
+#include "files/client_document.h"
 #include "files/unencodable_answers.h"
 #include "worksheets/worksheet_editor.h"
 #include "errors/report_error.h"
@@ -16,17 +17,81 @@
 #include "worksheets/worksheet_window.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <algorithm>
 #include <QFileInfo>
 #include <cstdlib>
+#include <filesystem>
 
 namespace tlw::gui {
 
 namespace {
 const QString kFilter6 = "TLW6 Files (*.gd6)";
 const QString kFilter5 = "TLW5 Files (*.gd5)";
+
+bool IsUntitled(const QString& name) { return IsUntitledName(name.toStdString()); }
+
+bool SameFile(const QString& a, const QString& b) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::equivalent(a.toStdString(), b.toStdString(), ec)) return true;
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
 } // namespace
+
+TfrmMain::LockStep TfrmMain::LockBeforeOpen(const QString& path, ClientFileLock& newLock, std::string& lockError) {
+    lockError.clear();
+    // Opening our own file again keeps the lock we hold.
+    if (clientLock_.Held() && SameFile(QString::fromStdString(clientLock_.File()), path)) return LockStep::Locked;
+    const LockAttempt attempt = newLock.Acquire(path.toStdString());
+    switch (attempt.outcome) {
+    case LockOutcome::Acquired: return LockStep::Locked;  // a dead process's lock is taken over silently
+    case LockOutcome::CannotWrite:
+        lockError = attempt.error;
+        return LockStep::ReadOnly;
+    case LockOutcome::HeldByOther: break;
+    }
+    const QString text = QString::fromStdString(LockHeldMessage(path.toStdString(), attempt.owner)) +
+                         "\n\nOpen Read-Only to look at it (your changes can be saved only under another name), "
+                         "or Open a Copy to work on a new, untitled client with its contents.";
+    switch (prompts_->AskLockedFile(this, text)) {
+    case LockedFileChoice::OpenReadOnly: return LockStep::ReadOnly;
+    case LockedFileChoice::OpenCopy: return LockStep::Copy;
+    default: return LockStep::Cancelled;
+    }
+}
+
+void TfrmMain::ForgetClientFile() {
+    clientLock_.Release();
+    onDisk_.reset();
+    ReadOnlyClient = false;
+    if (recovery_) recovery_->Remove();
+    copiedHash_ = 0;
+}
+
+void TfrmMain::TakeOpenedFile(const QString& path, LockStep step, ClientFileLock& newLock, const std::string& lockError,
+                              const std::optional<FileFingerprint>& read) {
+    ForgetClientFile();
+    if (step == LockStep::Copy) {
+        // The contents as a new client: it exists only here until it is saved.
+        ClientFileName = "Untitled.gd6";
+        Modified = true;
+        return;
+    }
+    ClientFileName = path;
+    onDisk_ = read;
+    if (step == LockStep::ReadOnly) {
+        ReadOnlyClient = true;
+        if (!lockError.empty())
+            prompts_->Warn(this, "Open Read-Only",
+                           "No lock can be kept beside " + path + ", so other people could not see that you have it open.\n\n"
+                           "Reason: " + QString::fromStdString(lockError) +
+                           "\n\nThe client is open read-only: save your changes under another name with Save As.");
+        return;
+    }
+    if (newLock.Held()) clientLock_ = std::move(newLock);
+}
 
 bool TfrmMain::AskToSave() {
     if (!Modified) return true;
@@ -120,6 +185,7 @@ void TfrmMain::EnsureWorksheetRows() {
 // What could be read of a file that ends early opens as an untitled copy: the file itself
 // can then be replaced only through Save As, never by a plain Save.
 void TfrmMain::OpenRecovered(const QString& path, int endedEarlyAt) {
+    ForgetClientFile();
     ClientFileName = "Untitled.gd6";
     RecoveredFrom = FileNamePart(path);
     Modified = false;
@@ -146,6 +212,7 @@ void TfrmMain::NewClick(bool internal) {
     CommitFocusedField();
     if (!AskToSave()) return;
     ReadTemplateClient();
+    ForgetClientFile();
     ClientFileName = "Untitled.gd6";
     RecoveredFrom.clear();
     ForgetShownReports();
@@ -167,9 +234,24 @@ void TfrmMain::OpenClick() {
 }
 
 void TfrmMain::OpenPath(const QString& path) {
+    ClientFileLock newLock;
+    std::string lockError;
+    const LockStep step = LockBeforeOpen(path, newLock, lockError);
+    if (step == LockStep::Cancelled) return;
+    // What was on disk just before the read: a save by somebody else during the read is then
+    // taken for a change, never for what was read.
+    const std::optional<FileFingerprint> read = FingerprintOfFile(path.toStdString());
     if (!ReadOverTemplateClient(path)) return;
-    ClientFileName = path;
+    TakeOpenedFile(path, step, newLock, lockError, read);
     RecoveredFrom.clear();
+    if (step == LockStep::Copy) {
+        ForgetShownReports();
+        CurrentPage = -1;
+        CurrentCopy = -1;
+        DisplayAPage(100);
+        Modified = true;
+        return;
+    }
     ForgetShownReports();
     AddRecentFile(ClientFileName);
     UpdateRecentFilesMenu();
@@ -196,6 +278,11 @@ void TfrmMain::ReOpenClick(int index) {
         }
         return;
     }
+    ClientFileLock newLock;
+    std::string lockError;
+    const LockStep step = LockBeforeOpen(entry, newLock, lockError);
+    if (step == LockStep::Cancelled) return;
+    const std::optional<FileFingerprint> read = FingerprintOfFile(chosen);
     auto store = std::make_unique<TAnswer>();
     Worksheets sheets;
     int endedEarlyAt = 0;
@@ -209,13 +296,15 @@ void TfrmMain::ReOpenClick(int index) {
         OpenRecovered(entry, endedEarlyAt);
         return;
     }
-    ClientFileName = entry;
+    Modified = false;
+    TakeOpenedFile(entry, step, newLock, lockError, read);
     RecoveredFrom.clear();
     ForgetShownReports();
-    Modified = false;
+    const bool copy = Modified;
     CurrentPage = -1;
     CurrentCopy = -1;
     DisplayAPage(100);
+    Modified = copy;
 }
 
 namespace {
@@ -271,29 +360,72 @@ bool TfrmMain::ConfirmUnencodableAnswers() {
     return false;
 }
 
-bool TfrmMain::SaveFile() {
+void TfrmMain::StoreScreen() {
     CommitFocusedField();
     if (OpenWorksheet) OpenWorksheet->SaveStringGrid();
     if (CurrentPage != -1) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
-    if (FileNamePart(ClientFileName).toUpper() == "UNTITLED.GD6") {
+}
+
+bool TfrmMain::SaveFile() {
+    StoreScreen();
+    // An untitled client needs a name; a read-only one may not replace its file.
+    if (IsUntitled(ClientFileName) || ReadOnlyClient) {
         SaveAsClick();
         return !Modified;
     }
+    if (!clientLock_.Held()) {
+        // A client named but not yet locked (imported, restored, a folder that took no lock):
+        // lock it now, and never write a file another program has open.
+        const LockAttempt attempt = clientLock_.Acquire(ClientFileName.toStdString());
+        if (attempt.outcome == LockOutcome::HeldByOther) {
+            prompts_->Warn(this, "Save",
+                           QString::fromStdString(LockHeldMessage(ClientFileName.toStdString(), attempt.owner)) +
+                               "\n\nThe client was not saved: save it under another name with Save As.");
+            return false;
+        }
+    }
+    return WriteClientTo(ClientFileName, true);
+}
+
+bool TfrmMain::WriteClientTo(const QString& path, bool checkDisk) {
     if (!ConfirmUnencodableAnswers()) return false;
+    if (checkDisk) {
+        // Somebody else's save is never replaced without asking. A file that appeared under
+        // this name after the client got it (an imported or restored client) counts too.
+        const bool changed = onDisk_ ? CompareWithDisk(path.toStdString(), *onDisk_) == DiskChange::Changed
+                                     : QFileInfo::exists(path);
+        if (changed) {
+            const QString text = "The file " + path +
+                                 " has changed since you opened or last saved it: somebody else may have saved it.\n\n"
+                                 "Overwrite replaces their version with yours; Save As... keeps both.";
+            switch (prompts_->AskChangedFile(this, text)) {
+            case ChangedFileChoice::Overwrite: break;
+            case ChangedFileChoice::SaveAs:
+                SaveAsClick(true);
+                return !Modified;
+            default: return false;
+            }
+        }
+    }
     std::string error;
     bool ok;
+    std::string bytes;
     {
         BusyCursor busy;
-        ok = SaveClientFile(ClientFileName.toStdString(), *Answers, Sheets, &error);
+        bytes = WriteClientFile(*Answers, Sheets);
+        ok = SaveClientFile(path.toStdString(), *Answers, Sheets, &error);
     }
     if (!ok) {
         // The previous file is whole; the changes stay marked as unsaved.
         prompts_->Warn(this, "Save failed",
-                       "The client could not be saved to " + ClientFileName + ".\n\nReason: " + QString::fromStdString(error) +
+                       "The client could not be saved to " + path + ".\n\nReason: " + QString::fromStdString(error) +
                            "\n\nThe file as it was before is unchanged, and your changes are still open: save again, "
                            "or choose another place with Save As.");
         return false;
     }
+    onDisk_ = FingerprintOfFile(path.toStdString());
+    if (recovery_) recovery_->Remove();
+    copiedHash_ = 0;
     RecoveredFrom.clear();
     Modified = false;
     UpdateMenuItems();
@@ -304,7 +436,7 @@ void TfrmMain::SaveAsClick(bool internal) {
     if (!internal) CommitFocusedField();
     FileDialogRequest request{"File|Save As Dialog", QString::fromStdString(AddPathDelimiter(settings.clientFolder)),
                         ClientFileName, kFilter6, "gd6"};
-    if (FileNamePart(ClientFileName).toUpper() == "UNTITLED.GD6") {
+    if (IsUntitled(ClientFileName)) {
         // The ward's name, made fit for a file name; with no name "Untitled" (".gd6" alone
         // would be a hidden file).
         QString ward = QString::fromStdString(Answers->Get(1, 0, 11)).trimmed();
@@ -320,14 +452,49 @@ void TfrmMain::SaveAsClick(bool internal) {
             const QString base = info.suffix().isEmpty() ? name : info.path() + "/" + info.completeBaseName();
             name = base + ".gd6";
         }
-        const QString previous = ClientFileName;
-        ClientFileName = name;
-        if (SaveFile()) {
-            AddRecentFile(name);
-        } else if (FileNamePart(name).toUpper() != "UNTITLED.GD6") {
-            // Nothing was written: the client keeps the name it had, and the list gains no
-            // entry for a file that does not exist.
-            ClientFileName = previous;
+        if (IsUntitled(name)) {
+            // Not a name to keep a client under: SaveFile asks again.
+            ClientFileName = name;
+            SaveFile();
+        } else {
+            StoreScreen();
+            const QString previous = ClientFileName;
+            // Saving under the name it was read or written under is a Save, with its check of
+            // the disk; any other existing file was confirmed for replacing in the dialog.
+            const bool sameFile = !IsUntitled(previous) && SameFile(name, previous);
+            const bool checkDisk = sameFile && !ReadOnlyClient && onDisk_.has_value();
+            ClientFileLock newLock;
+            const bool haveLock = clientLock_.Held() && SameFile(QString::fromStdString(clientLock_.File()), name);
+            bool locked = true;
+            if (!haveLock) {
+                const LockAttempt attempt = newLock.Acquire(name.toStdString());
+                if (attempt.outcome == LockOutcome::HeldByOther) {
+                    prompts_->Warn(this, "Save As",
+                                   QString::fromStdString(LockHeldMessage(name.toStdString(), attempt.owner)) +
+                                       "\n\nThe client was not saved: choose another name.");
+                    locked = false;
+                }
+            }
+            if (locked) {
+                const std::optional<FileFingerprint> known = onDisk_;
+                if (!sameFile) onDisk_.reset();
+                ClientFileName = name;
+                if (WriteClientTo(name, checkDisk)) {
+                    // (When the user chose Save As... again at the question about the disk,
+                    // that save has already taken its own name and lock.)
+                    if (ClientFileName == name) {
+                        ReadOnlyClient = false;
+                        // Releases the old file's lock; empty when the new folder takes no lock.
+                        if (!haveLock) clientLock_ = std::move(newLock);
+                        AddRecentFile(name);
+                    }
+                } else if (ClientFileName == name && !SameFile(name, previous)) {
+                    // Nothing was written: the client keeps the name it had, and the list gains
+                    // no entry for a file that does not exist.
+                    ClientFileName = previous;
+                    onDisk_ = known;
+                }
+            }
         }
     }
     // Cancelling keeps the changes marked as unsaved.
@@ -346,6 +513,8 @@ void TfrmMain::OpenGD5File() {
 
 void TfrmMain::ImportPath(const QString& path) {
     if (!ReadOverTemplateClient(path)) return;
+    // The imported client is not on disk yet: no lock until it is saved.
+    ForgetClientFile();
     ClientFileName = QString::fromStdString(AddPathDelimiter(settings.clientFolder)) +
                      QFileInfo(path).completeBaseName() + ".gd6";
     CurrentPage = -1;
@@ -353,6 +522,72 @@ void TfrmMain::ImportPath(const QString& path) {
     DisplayAPage(100);
     SaveAsClick(true);
     AddRecentFile(ClientFileName);
+}
+
+bool TfrmMain::WriteRecoveryCopy() {
+    if (!Modified || !recovery_) return false;
+    StoreScreen();
+    std::string bytes = WriteClientFile(*Answers, Sheets);
+    const std::uint64_t hash = ContentHash(bytes) | 1;  // never 0, which means "no copy"
+    if (hash == copiedHash_) return false;  // nothing changed since the last copy
+    copiedHash_ = hash;
+    // The snapshot is taken here; the disk is written on the writer's own thread.
+    recovery_->Submit(std::move(bytes), ClientFileName.toStdString(), ReadOnlyClient ? std::nullopt : onDisk_);
+    return true;
+}
+
+void TfrmMain::WaitForRecoveryWriter() {
+    if (recovery_) recovery_->Wait();
+}
+
+std::string TfrmMain::RecoveryCopyPath() const { return recovery_ ? recovery_->CopyPath() : std::string(); }
+
+void TfrmMain::OfferRecoveryCopies() {
+    const std::vector<RecoveryEntry> found = FindOrphanedRecoveryCopies(RecoveryFolder(options_.home.toStdString()));
+    for (const RecoveryEntry& entry : found) {
+        const QString original = QString::fromStdString(entry.originalPath);
+        const bool untitled = IsUntitled(original);
+        const QString text =
+            QString("Tallowby stopped on %1 while %2 had changes that were not saved. A copy of it with those "
+                    "changes was kept.\n\n"
+                    "Restore opens the copy%3; Discard deletes it; Later keeps it and asks again at the next start.")
+                .arg(QString::fromStdString(entry.time).isEmpty() ? QString("an earlier run") : QString::fromStdString(entry.time),
+                     untitled ? QString("an untitled client") : original,
+                     untitled ? QString(" as an untitled client") : QString(", with its changes not yet saved to ") + original);
+        const RecoveryChoice choice = prompts_->AskRecoveryCopy(this, text);
+        if (choice == RecoveryChoice::Discard) {
+            DiscardRecoveryCopy(entry);
+            continue;
+        }
+        if (choice == RecoveryChoice::Later) continue;
+
+        // Restore: the client open now is put away first, as Open does.
+        CommitFocusedField();
+        if (!AskToSave()) return;
+        ClientFileLock newLock;
+        std::string lockError;
+        LockStep step = untitled ? LockStep::Copy : LockBeforeOpen(original, newLock, lockError);
+        if (step == LockStep::Cancelled) return;  // the copy stays for later
+        int endedEarlyAt = 0;
+        if (!ReadClientInto(QString::fromStdString(entry.copyPath), endedEarlyAt)) return;  // the reader said why
+        // What the original looked like when that program read or saved it: a Save compares
+        // the file with it, so another person's save since then is not replaced unasked.
+        std::optional<FileFingerprint> known;
+        if (entry.originalSize && entry.originalHash) known = FileFingerprint{*entry.originalSize, {}, *entry.originalHash};
+        TakeOpenedFile(original, step, newLock, lockError, known);
+        RecoveredFrom.clear();
+        ForgetShownReports();
+        CurrentPage = -1;
+        CurrentCopy = -1;
+        DisplayAPage(100);
+        Modified = true;
+        // This window keeps its own copy now; the old one goes once the new one is on disk.
+        WriteRecoveryCopy();
+        WaitForRecoveryWriter();
+        if (recovery_ && recovery_->HasCopy()) DiscardRecoveryCopy(entry);
+        UpdateMenuItems();
+        return;  // one client at a time: the other copies are offered at the next start
+    }
 }
 
 void TfrmMain::OpenFileAtStart(const QString& path) {

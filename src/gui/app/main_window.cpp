@@ -31,6 +31,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -75,6 +76,9 @@ TfrmMain::TfrmMain(MainWindowOptions options) : options_(std::move(options)) {
 }
 
 TfrmMain::~TfrmMain() {
+    // A window gone without closing (the program stopped) leaves its recovery copy for the
+    // next start; the lock is released with clientLock_.
+    if (recovery_) recovery_->Wait();
     delete pdfTask_.data();  // a conversion still running is cancelled before its scratch goes
     qApp->removeEventFilter(this);
     SetErrorHandler(std::move(previousHandler_));
@@ -97,6 +101,7 @@ bool TfrmMain::fadePages() const { return options_.fadeIn && programSettings.pag
 
 QString TfrmMain::CaptionText() const {
     if (!RecoveredFrom.isEmpty()) return FileNamePart(ClientFileName) + " (recovered from " + RecoveredFrom + ")";
+    if (ReadOnlyClient) return FileNamePart(ClientFileName) + " (read-only)";
     return FileNamePart(ClientFileName);
 }
 QString TfrmMain::FileNamePart(const QString& path) const { return QFileInfo(path).fileName(); }
@@ -170,6 +175,16 @@ void TfrmMain::FormCreate() {
     PageScale = 1.0;
     if (QFile::exists(IniPath())) ReadINI(IniPath().toStdString(), settings);
     programSettings = ReadProgramSettings(ProgramSettingsPath().toStdString());
+    // Each window of the process keeps its own recovery copy.
+    static int windows = 0;
+    recovery_ = std::make_unique<RecoveryWriter>(RecoveryFolder(options_.home.toStdString()),
+                                                 std::to_string(ThisProcessId()) + "-" + std::to_string(++windows));
+    if (programSettings.recoveryMinutes > 0) {
+        recoveryTimer_ = new QTimer(this);
+        recoveryTimer_->setInterval(std::chrono::minutes(programSettings.recoveryMinutes));
+        connect(recoveryTimer_, &QTimer::timeout, this, [this] { WriteRecoveryCopy(); });
+        recoveryTimer_->start();
+    }
 
     // The program keeps its folders; the template client file is installed on first start.
     QDir().mkpath(QString::fromStdString(settings.clientFolder));
@@ -375,6 +390,10 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     WriteINI(IniPath().toStdString(), settings);
     std::string error;
     WriteProgramSettings(ProgramSettingsPath().toStdString(), programSettings, &error);
+    // Closed with the changes saved or given up: neither the copy nor the lock is needed.
+    if (recoveryTimer_) recoveryTimer_->stop();
+    if (recovery_) recovery_->Remove();
+    clientLock_.Release();
     event->accept();
 }
 

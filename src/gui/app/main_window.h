@@ -6,6 +6,9 @@
 #include "answers/answer_store.h"
 #include "app/user_prompts.h"
 #include "config/program_settings.h"
+#include "files/file_fingerprint.h"
+#include "files/lock_file.h"
+#include "files/recovery.h"
 #include "config/settings.h"
 #include "output/rtf_merge.h"
 #include "platform/platform.h"
@@ -27,6 +30,7 @@
 #include <vector>
 
 class QAction;
+class QTimer;
 class QMenu;
 class QScrollArea;
 class QToolButton;
@@ -88,6 +92,20 @@ public:
     ProgramSettings programSettings;
     // The file a recovered (untitled) client was read from; empty for any other client.
     QString RecoveredFrom;
+    // Opened without a lock (another program has it open, or its folder takes no lock): the
+    // caption says so and Save acts as Save As.
+    bool ReadOnlyClient = false;
+    // The lock this window holds on its client file ("" in File() when none).
+    const ClientFileLock& ClientLock() const { return clientLock_; }
+
+    // ---- recovery copies ----
+    // Takes a copy of a client with unsaved changes, as the timer does; the copy is written in
+    // the background. True when a copy was handed to the writer.
+    bool WriteRecoveryCopy();
+    void WaitForRecoveryWriter();
+    std::string RecoveryCopyPath() const;
+    // At start: the copies left by programs that stopped are offered (Restore, Discard, Later).
+    void OfferRecoveryCopies();
 
     // ---- commands ----
     void FormShow();
@@ -216,6 +234,21 @@ private:
     void SelectTreeItemOfPage();
     void ScrollOnEnter(QWidget* sender);
     bool AskToSave();   // the save prompt; false when the user cancels
+    // The lock before a client file is read: the lock taken into `newLock`, or the user's
+    // choice for a file another program holds. `lockError` is set when the folder takes no lock.
+    enum class LockStep { Locked, ReadOnly, Copy, Cancelled };
+    LockStep LockBeforeOpen(const QString& path, ClientFileLock& newLock, std::string& lockError);
+    // The client just read from `path` becomes the window's file after LockBeforeOpen.
+    void TakeOpenedFile(const QString& path, LockStep step, ClientFileLock& newLock, const std::string& lockError,
+                        const std::optional<FileFingerprint>& read);
+    // The client has no file any more (New, a recovered or imported client): no lock, no
+    // fingerprint, no recovery copy of the one before.
+    void ForgetClientFile();
+    // Commits what is on screen into the store before a save or a recovery copy.
+    void StoreScreen();
+    // Writes the client to `path`; with `checkDisk` a file that changed since it was read or
+    // written is not replaced without asking.
+    bool WriteClientTo(const QString& path, bool checkDisk);
     bool ReadTemplateClient();
     bool ReadOverTemplateClient(const QString& path);
     void AddRecentFile(const QString& name);
@@ -254,6 +287,11 @@ private:
     bool fadePages() const;
 
     MainWindowOptions options_;
+    ClientFileLock clientLock_;
+    std::optional<FileFingerprint> onDisk_;  // the client file as last read or written
+    std::unique_ptr<RecoveryWriter> recovery_;
+    std::uint64_t copiedHash_ = 0;           // the contents of the last recovery copy
+    QTimer* recoveryTimer_ = nullptr;
     std::unique_ptr<UserPrompts> ownPrompts_;
     UserPrompts* prompts_ = nullptr;
     bool firstShowDone_ = false;

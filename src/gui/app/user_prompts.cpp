@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tlw::gui {
 
@@ -22,6 +23,56 @@ Reply QtUserPrompts::AskYesNo(QWidget* parent, const QString& text) {
     const auto b = QMessageBox::warning(parent, QApplication::applicationName(), text,
                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return b == QMessageBox::Yes ? Reply::Yes : Reply::No;
+}
+
+namespace {
+
+// A question with three named buttons; Escape and closing the box choose the last one.
+// Returns the index of the button pressed.
+int AskThreeWay(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& first,
+                const QString& second, const QString& third) {
+    QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::NoButton, parent);
+    QPushButton* a = box.addButton(first, QMessageBox::AcceptRole);
+    QPushButton* b = box.addButton(second, QMessageBox::ActionRole);
+    QPushButton* c = box.addButton(third, QMessageBox::RejectRole);
+    box.setDefaultButton(a);
+    box.setEscapeButton(c);
+    box.exec();
+    if (box.clickedButton() == a) return 0;
+    if (box.clickedButton() == b) return 1;
+    return 2;
+}
+
+} // namespace
+
+LockedFileChoice QtUserPrompts::AskLockedFile(QWidget* parent, const QString& text) {
+    switch (AskThreeWay(parent, QMessageBox::Warning, text, "Open &Read-Only", "Open a &Copy", "Cancel")) {
+    case 0: return LockedFileChoice::OpenReadOnly;
+    case 1: return LockedFileChoice::OpenCopy;
+    default: return LockedFileChoice::Cancel;
+    }
+}
+
+ChangedFileChoice QtUserPrompts::AskChangedFile(QWidget* parent, const QString& text) {
+    // Cancel is the default here: replacing somebody else's save must be a deliberate choice.
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::NoButton, parent);
+    QPushButton* overwrite = box.addButton("&Overwrite", QMessageBox::DestructiveRole);
+    QPushButton* saveAs = box.addButton("Save &As...", QMessageBox::ActionRole);
+    QPushButton* cancel = box.addButton("Cancel", QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == overwrite) return ChangedFileChoice::Overwrite;
+    if (box.clickedButton() == saveAs) return ChangedFileChoice::SaveAs;
+    return ChangedFileChoice::Cancel;
+}
+
+RecoveryChoice QtUserPrompts::AskRecoveryCopy(QWidget* parent, const QString& text) {
+    switch (AskThreeWay(parent, QMessageBox::Question, text, "&Restore", "&Discard", "&Later")) {
+    case 0: return RecoveryChoice::Restore;
+    case 1: return RecoveryChoice::Discard;
+    default: return RecoveryChoice::Later;
+    }
 }
 
 std::optional<QString> QtUserPrompts::OpenFileName(QWidget* parent, const FileDialogRequest& request) {

@@ -16,6 +16,13 @@ class TfrmSelectedForms;
 
 enum class Reply { Yes, No, Cancel, Ok };
 
+// The answers to a client file that another program holds open.
+enum class LockedFileChoice { OpenReadOnly, OpenCopy, Cancel };
+// The answers to a client file that somebody else saved since it was read.
+enum class ChangedFileChoice { Overwrite, SaveAs, Cancel };
+// The answers to a recovery copy left by a program that stopped.
+enum class RecoveryChoice { Restore, Discard, Later };
+
 struct FileDialogRequest {
     QString title;
     QString folder;         // initial folder
@@ -31,6 +38,12 @@ public:
     virtual Reply AskYesNoCancel(QWidget* parent, const QString& text) = 0;
     // A confirmation with Yes and No.
     virtual Reply AskYesNo(QWidget* parent, const QString& text) = 0;
+    // "<file> is open by <user> on <host> since <time>.": Open Read-Only, Open a Copy, Cancel.
+    virtual LockedFileChoice AskLockedFile(QWidget* parent, const QString& text) = 0;
+    // A save over a file that changed on disk: Overwrite, Save As..., Cancel.
+    virtual ChangedFileChoice AskChangedFile(QWidget* parent, const QString& text) = 0;
+    // A recovery copy found at start: Restore, Discard, Later.
+    virtual RecoveryChoice AskRecoveryCopy(QWidget* parent, const QString& text) = 0;
     virtual std::optional<QString> OpenFileName(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual std::optional<QString> SaveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual std::optional<QString> InputText(QWidget* parent, const QString& title, const QString& prompt,
@@ -56,6 +69,9 @@ class QtUserPrompts : public UserPrompts {
 public:
     Reply AskYesNoCancel(QWidget* parent, const QString& text) override;
     Reply AskYesNo(QWidget* parent, const QString& text) override;
+    LockedFileChoice AskLockedFile(QWidget* parent, const QString& text) override;
+    ChangedFileChoice AskChangedFile(QWidget* parent, const QString& text) override;
+    RecoveryChoice AskRecoveryCopy(QWidget* parent, const QString& text) override;
     std::optional<QString> OpenFileName(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QString> SaveFileName(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QString> InputText(QWidget* parent, const QString& title, const QString& prompt,
