@@ -66,7 +66,7 @@ void TfrmMain::StartPdfTask(const QString& pdf, bool pdfa, std::function<void(Pd
 
     connect(task, &PdfTask::finished, this, [this, task, done = std::move(done)] {
         statusBar()->removeWidget(pdfProgress_);
-        pdfProgress_->deleteLater();
+        delete pdfProgress_;  // not inside its own signal: the end comes from the task
         pdfProgress_ = nullptr;
         if (task->Cancelled()) {
             statusBar()->showMessage("The PDF was cancelled.", 8000);

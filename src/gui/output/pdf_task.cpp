@@ -4,8 +4,8 @@
 #include "run_process.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 namespace tlw::gui {
 
@@ -19,18 +19,21 @@ PdfTask::PdfTask(const QString& document, const QString& pdf, bool pdfa, QObject
     worker_ = std::thread([this, jobs, options] {
         std::vector<ErrorReport> failures;
         const auto written = ConvertToPdf(jobs, options, process::Runner(&cancel_), &failures);
-        const bool ok = !written.empty() && written[0];
-        // Hand the result to the user-interface thread.
-        QMetaObject::invokeMethod(
-            this,
-            [this, ok, failures] {
-                succeeded_ = ok;
-                failures_ = failures;
-                running_ = false;
-                emit finished();
-            },
-            Qt::QueuedConnection);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            workerSucceeded_ = !written.empty() && written[0];
+            workerFailures_ = std::move(failures);
+        }
+        workerDone_ = true;
     });
+    // The window thread looks for the end of the work itself: nothing is handed across threads
+    // but the result, under the lock.
+    poll_ = new QTimer(this);
+    poll_->setInterval(50);
+    connect(poll_, &QTimer::timeout, this, [this] {
+        if (workerDone_) Deliver();
+    });
+    poll_->start();
 }
 
 PdfTask::~PdfTask() {
@@ -40,11 +43,25 @@ PdfTask::~PdfTask() {
 
 void PdfTask::Cancel() { cancel_ = true; }
 
+void PdfTask::Deliver() {
+    if (!running_) return;
+    poll_->stop();
+    if (worker_.joinable()) worker_.join();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        succeeded_ = workerSucceeded_;
+        failures_ = workerFailures_;
+    }
+    running_ = false;
+    emit finished();
+}
+
 void PdfTask::Wait() {
-    while (running_) {
+    while (!workerDone_) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(10);
     }
+    Deliver();
 }
 
 } // namespace tlw::gui

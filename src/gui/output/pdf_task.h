@@ -9,8 +9,11 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
+
+class QTimer;
 
 namespace tlw::gui {
 
@@ -35,11 +38,18 @@ signals:
     void finished();
 
 private:
+    void Deliver();  // on the window thread, once: the result taken over and finished emitted
     QString pdf_;
     std::atomic<bool> cancel_{false};
     std::atomic<bool> running_{true};
     bool succeeded_ = false;
     std::vector<ErrorReport> failures_;
+    // Written by the worker, read on the window thread.
+    std::mutex mutex_;
+    std::atomic<bool> workerDone_{false};
+    bool workerSucceeded_ = false;
+    std::vector<ErrorReport> workerFailures_;
+    QTimer* poll_ = nullptr;
     std::thread worker_;
 };
 
