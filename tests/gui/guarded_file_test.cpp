@@ -320,6 +320,24 @@ private slots:
         QVERIFY(RecoveryFiles().isEmpty());
     }
 
+    void aCopyTakenWhileTypingLeavesTheFieldAsTyped() {
+        const QString path = WriteClient("ward.gd6", "Adams");
+        win->OpenPath(path);
+        auto* money = win->pnlMainForm->findChild<QLineEdit*>("edtMoney");
+        QVERIFY(money);
+        money->setFocus();
+        money->selectAll();
+        QTest::keyClicks(money, "1234");
+        QVERIFY(win->Modified);
+        // The timer's copy comes while the user is still in the field.
+        QVERIFY(win->WriteRecoveryCopy());
+        win->WaitForRecoveryWriter();
+        QCOMPARE(money->text(), QString("1234"));  // not reformatted as if the field were left
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(money));
+        QVERIFY(prompts->errors.empty());
+        QVERIFY(Bytes(QString::fromStdString(win->RecoveryCopyPath())).contains("1234"));
+    }
+
     void aCopyCanBeDiscardedOrKeptForLater() {
         // A copy left by a dead process for an untitled client.
         Type(*win, "Unsaved");

@@ -526,7 +526,10 @@ void TfrmMain::ImportPath(const QString& path) {
 
 bool TfrmMain::WriteRecoveryCopy() {
     if (!Modified || !recovery_) return false;
-    StoreScreen();
+    // The page's controls as they stand, read without leaving the field being typed in: the
+    // copy never reformats, recalculates or reports under the user's hands. (A worksheet row
+    // still being edited in its panel goes into the next copy, once it is stored.)
+    if (CurrentPage != -1) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
     std::string bytes = WriteClientFile(*Answers, Sheets);
     const std::uint64_t hash = ContentHash(bytes) | 1;  // never 0, which means "no copy"
     if (hash == copiedHash_) return false;  // nothing changed since the last copy
