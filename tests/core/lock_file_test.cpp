@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +35,20 @@ TEST(LockFile, TheLineReadsBackAndItsPathIsBesideTheFile) {
     EXPECT_FALSE(ReadLockFile((dir / "bad").string()));
     EXPECT_FALSE(ReadLockFile((dir / "none").string()));
     fs::remove_all(dir);
+}
+
+TEST(LockFile, TheUserIsNamedEvenWithoutALoginsVariables) {
+    const char* user = std::getenv("USER");
+    const char* logname = std::getenv("LOGNAME");
+    const std::string keepUser = user ? user : "", keepLogname = logname ? logname : "";
+    ::unsetenv("USER");
+    ::unsetenv("LOGNAME");
+    const std::string name = ThisUserName();
+    if (user) ::setenv("USER", keepUser.c_str(), 1);
+    if (logname) ::setenv("LOGNAME", keepLogname.c_str(), 1);
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(name, account->pw_name);
 }
 
 // A stand-in for a running word processor: a process named soffice.bin whose home folder

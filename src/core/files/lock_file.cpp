@@ -129,6 +129,30 @@ std::string ThisUserName() {
         const char* value = std::getenv(var);
         if (value && *value) return value;
     }
+    // Started without a login's variables (from a service, a cron job, a bare shell): the
+    // account of the process's user id, as the password file names it.
+    std::string uid;
+    {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("Uid:", 0) == 0) {
+                std::istringstream fields(line.substr(4));
+                fields >> uid;
+                break;
+            }
+    }
+    if (!uid.empty()) {
+        std::ifstream passwd("/etc/passwd");
+        std::string line;
+        while (std::getline(passwd, line)) {
+            // name:password:uid:...
+            const size_t a = line.find(':');
+            const size_t b = a == std::string::npos ? a : line.find(':', a + 1);
+            const size_t c = b == std::string::npos ? b : line.find(':', b + 1);
+            if (c != std::string::npos && line.compare(b + 1, c - b - 1, uid) == 0 && a > 0) return line.substr(0, a);
+        }
+    }
     return "unknown";
 }
 
