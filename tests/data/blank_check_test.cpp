@@ -137,7 +137,12 @@ TEST(BlankSources, FollowACopiedFieldBackToGeneralInformation) {
 
 TEST(BlankSources, AJoinedAddressIsBlankOnlyWhenEveryPartIsAndNamesTheFirstEmptyPart) {
     Client c = ReadClient("default.gd6");
-    auto line = [&] { return Find(Check(c, {27}), {37, 0, 32}); };  // 17.7's guardian city line
+    // 17.7's guardian city line; the list is kept alive while its line is looked at.
+    std::vector<Blank> blanks;
+    auto line = [&] {
+        blanks = Check(c, {27});
+        return Find(blanks, {37, 0, 32});
+    };
     const Blank* b = line();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->source, (FieldRef{1, 0, 25}));
@@ -150,9 +155,11 @@ TEST(BlankSources, AJoinedAddressIsBlankOnlyWhenEveryPartIsAndNamesTheFirstEmpty
 
 TEST(BlankSources, TheEndOfAnIndefiniteGuardianshipIsWantedOnlyWhenItsBoxIsTicked) {
     Client c = ReadClient("default.gd6");
-    EXPECT_EQ(Find(Check(c, {7}), {7, 0, 17}), nullptr);
+    std::vector<Blank> blanks = Check(c, {7});
+    EXPECT_EQ(Find(blanks, {7, 0, 17}), nullptr);
     c.store->Set(1, 0, 44, "X");
-    const Blank* b = Find(Check(c, {7}), {7, 0, 17});
+    blanks = Check(c, {7});
+    const Blank* b = Find(blanks, {7, 0, 17});
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->source, (FieldRef{1, 0, 45}));
 }
