@@ -129,9 +129,17 @@ std::string FitFieldFont(std::string_view text, int sizeHalfPoints, double width
 std::optional<int> PrintoutFitPoints(std::string_view text, int sizeHalfPoints, double widthInches,
                                      const TextMeasurer& measure) {
     constexpr double ppi = 96.0;
-    for (int points = sizeHalfPoints / 2; points >= kPrintoutLeastPoints; --points)
-        if (measure(text, points) <= ppi * widthInches) return points;
-    return std::nullopt;
+    const double limit = ppi * widthInches;
+    // A text only grows with its size: the largest size that fits is found by halving, so a
+    // long answer in a large type is measured a few times, not once for every point size.
+    int low = kPrintoutLeastPoints, high = sizeHalfPoints / 2;
+    if (high < low || measure(text, low) > limit) return std::nullopt;
+    while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        if (measure(text, mid) <= limit) low = mid;
+        else high = mid - 1;
+    }
+    return low;
 }
 
 std::string FindWingdingsFont(std::string_view text) {
