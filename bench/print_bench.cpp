@@ -5,6 +5,8 @@
 #include "files/atomic_file.h"
 #include "output/print_forms.h"
 
+#include "large_client.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -17,20 +19,6 @@ namespace {
 
 using namespace tlw;
 
-Worksheets MakeWorksheets() {
-    Worksheets w;
-    for (int r = 0; r < 1000; ++r) {
-        w.ASchedList.AppendRow({"1/2/2024", "Savings account number " + std::to_string(r) +
-                                " at First National Bank of the county, held jointly with the ward's sister, interest monthly",
-                                "X", "X", "X", "X", "X", "15.5, 15.8, 16.0, 17.0, 20.0", "$1,234.56", "1", "2", "1", "1", "1", ""});
-        w.ESchedList.AppendRow({"2/1/2024", "Care home charges for the month, including medication and laundry services, paid by check " +
-                                std::to_string(r), "100", "$2,400.00", "X"});
-    }
-    for (int r = 0; r < 500; ++r)
-        w.TSchedList.AppendRow({"3/1/2024", "Conference with the guardian about the annual account and the sale of the house, "
-                                "review of bank statements " + std::to_string(r), "1.25", "$150.00"});
-    return w;
-}
 
 // Every row whose templates are installed.
 std::set<int> InstalledRows(const PrintFolders& folders) {
@@ -47,7 +35,7 @@ std::set<int> InstalledRows(const PrintFolders& folders) {
 
 void BM_PrintAllForms(benchmark::State& state) {
     const PrintFolders folders = InstalledPrintFolders(TLW_BIN_DIR);
-    const Worksheets sheets = MakeWorksheets();
+    const Worksheets sheets = bench::LargeWorksheets();
     const std::set<int> rows = InstalledRows(folders);
     TAnswer store;
     std::vector<PrintedPage> pages;
@@ -62,7 +50,7 @@ BENCHMARK(BM_PrintAllForms)->Unit(benchmark::kMillisecond);
 
 void BM_ReadTemplatesOfTheJob(benchmark::State& state) {
     const PrintFolders folders = InstalledPrintFolders(TLW_BIN_DIR);
-    const Worksheets sheets = MakeWorksheets();
+    const Worksheets sheets = bench::LargeWorksheets();
     const std::set<int> rows = InstalledRows(folders);
     TAnswer store;
     MergeState merge;
