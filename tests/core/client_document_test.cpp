@@ -1,5 +1,6 @@
 // The client as a document that guards its file: locks beside the client file, a file
 // changed on disk under an open client, recovery copies of unsaved changes after a crash.
+#include "errors/report_error.h"
 #include "files/client_document.h"
 #include "files/lock_file.h"
 #include "files/recovery.h"
@@ -219,6 +220,51 @@ TEST_F(DocumentTest, TheSecondDocumentSeesTheLockAndTheFirstReleasesItOnClose) {
     EXPECT_FALSE(fs::exists(LockFilePath(client)));
     EXPECT_TRUE(first.IsUntitled());
     EXPECT_EQ(second.Open(client).status, OpenStatus::Opened);
+}
+
+// A client file cut short (a full disk, a copy stopped half-way) never opens as if it were
+// whole: what could be read becomes an untitled client, and a plain Save cannot replace the
+// file with the partial content.
+TEST_F(DocumentTest, AFileThatEndsEarlyOpensAsAnUntitledRecoveredClient) {
+    const std::string whole = ReadAll(client);
+    WriteAll(client, whole.substr(0, whole.size() / 2));
+    for (const OpenMode mode : {OpenMode::Normal, OpenMode::ReadOnly, OpenMode::Copy}) {
+        ClientDocument doc(Settings());
+        ErrorRecorder errors;
+        const OpenResult opened = doc.Open(client, mode);
+        ASSERT_EQ(opened.status, OpenStatus::OpenedRecovered);
+        EXPECT_TRUE(opened.Ok());
+        EXPECT_TRUE(opened.damage.endedEarly);
+        EXPECT_GT(opened.damage.firstMissingLine, 1);
+        EXPECT_TRUE(doc.IsUntitled());
+        EXPECT_EQ(doc.RecoveredFrom(), client);
+        EXPECT_FALSE(doc.Modified());
+        EXPECT_FALSE(doc.HoldsLock());
+        EXPECT_FALSE(fs::exists(LockFilePath(client)));
+        EXPECT_EQ(doc.Save().status, SaveStatus::NeedsName);
+
+        // Saved under another name it is an ordinary client again.
+        const std::string other = (dir / "files" / "Repaired.gd6").string();
+        ASSERT_EQ(doc.SaveAs(other).status, SaveStatus::Saved);
+        EXPECT_TRUE(doc.RecoveredFrom().empty());
+        doc.Close();
+        fs::remove(other);
+    }
+    EXPECT_EQ(ReadAll(client), whole.substr(0, whole.size() / 2)) << "the damaged file is left as it was";
+}
+
+TEST_F(DocumentTest, ATemplateTheReaderRefusesIsSaidAndTheClientStartsEmpty) {
+    DocumentSettings s = Settings();
+    s.templateFile = (dir / "default.gd6").string();
+    WriteAll(s.templateFile, "not a client file\r\n");
+    ErrorRecorder errors;
+    ClientDocument doc(s);
+    EXPECT_FALSE(doc.New());
+    EXPECT_EQ(doc.Answers().Get(1, 0, 0), "");
+    const OpenResult opened = doc.Open(client);
+    ASSERT_EQ(opened.status, OpenStatus::Opened);
+    EXPECT_TRUE(opened.templateRefused);
+    EXPECT_FALSE(doc.Answers().Get(1, 0, 0).empty()) << "the client's own answers are read";
 }
 
 TEST_F(DocumentTest, SaveAsLocksTheNewFileAndReleasesTheOld) {

@@ -90,6 +90,17 @@ void ClientDocument::MarkModified() {
 void ClientDocument::Replace(std::unique_ptr<TAnswer> store, Worksheets sheets) {
     answers_ = std::move(store);
     sheets_ = std::move(sheets);
+    recoveredFrom_.clear();
+}
+
+void ClientDocument::TakeRecovered(const std::string& path, OpenResult& result) {
+    lock_.Release();
+    fileName_ = kUntitledName;
+    recoveredFrom_ = path;
+    modified_ = false;
+    readOnly_ = false;
+    onDisk_.reset();
+    result.status = OpenStatus::OpenedRecovered;
 }
 
 bool ClientDocument::New() {
@@ -140,7 +151,8 @@ OpenResult ClientDocument::Open(const std::string& path, OpenMode mode) {
     std::unique_ptr<TAnswer> store;
     Worksheets sheets;
     std::optional<FileFingerprint> onDisk;
-    if (!ReadClientOverTemplate(settings_.templateFile, path, store, sheets, &result.damage, nullptr, &onDisk)) {
+    if (!ReadClientOverTemplate(settings_.templateFile, path, store, sheets, &result.damage, &result.templateRefused,
+                                &onDisk)) {
         result.status = OpenStatus::Unreadable;
         return result;  // newLock is released on return; the current client stays
     }
@@ -148,6 +160,10 @@ OpenResult ClientDocument::Open(const std::string& path, OpenMode mode) {
     recovery_.Remove();
     copiedChanges_ = changes_;
     firstUncopiedChange_.reset();
+    if (result.damage.endedEarly) {
+        TakeRecovered(path, result);  // newLock is released on return
+        return result;
+    }
 
     if (mode == OpenMode::Copy) {
         lock_.Release();
@@ -177,7 +193,8 @@ OpenResult ClientDocument::ImportPrevious(const std::string& previousFile, const
     OpenResult result;
     std::unique_ptr<TAnswer> store;
     Worksheets sheets;
-    if (!ReadClientOverTemplate(settings_.templateFile, previousFile, store, sheets, &result.damage)) {
+    if (!ReadClientOverTemplate(settings_.templateFile, previousFile, store, sheets, &result.damage,
+                                &result.templateRefused)) {
         result.status = OpenStatus::Unreadable;
         return result;
     }
@@ -186,6 +203,10 @@ OpenResult ClientDocument::ImportPrevious(const std::string& previousFile, const
     recovery_.Remove();
     copiedChanges_ = changes_;
     firstUncopiedChange_.reset();
+    if (result.damage.endedEarly) {
+        TakeRecovered(previousFile, result);
+        return result;
+    }
     fileName_ = ImportedClientName(previousFile, clientFolder);
     readOnly_ = false;
     onDisk_.reset();
@@ -203,6 +224,7 @@ SaveResult ClientDocument::WriteTo(const std::string& path) {
     }
     onDisk_ = FingerprintOfWritten(path, bytes);
     modified_ = false;
+    recoveredFrom_.clear();
     recovery_.Remove();
     copiedChanges_ = changes_;
     firstUncopiedChange_.reset();
@@ -274,9 +296,13 @@ void ClientDocument::WriteRecoveryCopyNow() {
     firstUncopiedChange_.reset();
 }
 
+bool ClientDocument::RecoveryCopyDue(std::chrono::steady_clock::time_point now) const {
+    if (!HasUncopiedChanges() || !firstUncopiedChange_) return false;
+    return now - *firstUncopiedChange_ >= settings_.recoveryInterval;
+}
+
 bool ClientDocument::WriteRecoveryCopyIfDue(std::chrono::steady_clock::time_point now) {
-    if (!modified_ || changes_ == copiedChanges_ || !firstUncopiedChange_) return false;
-    if (now - *firstUncopiedChange_ < settings_.recoveryInterval) return false;
+    if (!RecoveryCopyDue(now)) return false;
     WriteRecoveryCopyNow();
     return true;
 }
@@ -297,7 +323,8 @@ OpenResult ClientDocument::Restore(const RecoveryEntry& entry, OpenMode mode) {
     }
     std::unique_ptr<TAnswer> store;
     Worksheets sheets;
-    if (!ReadClientOverTemplate(settings_.templateFile, entry.copyPath, store, sheets, &result.damage)) {
+    if (!ReadClientOverTemplate(settings_.templateFile, entry.copyPath, store, sheets, &result.damage,
+                                &result.templateRefused)) {
         result.status = OpenStatus::Unreadable;
         return result;
     }

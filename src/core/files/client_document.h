@@ -5,6 +5,7 @@
 // with the user's choice.
 //
 //   Open(path)            Opened | OpenedReadOnly (no lock can be written: say so)
+//                         | OpenedRecovered (the file ends early: an untitled copy; say where)
 //                         | LockedByOther (owner: ask Open Read-Only / Open a Copy / Cancel,
 //                           then Open(path, OpenMode::ReadOnly or Copy))
 //                         | Unreadable (the reader has reported why; nothing changed)
@@ -68,6 +69,9 @@ enum class OpenStatus {
     OpenedReadOnly,  // read without a lock: chosen (OpenMode::ReadOnly), or no lock can be
                      // written in the folder (`lockError` says why; tell the user)
     OpenedCopy,      // read as a new untitled client
+    OpenedRecovered, // the file ends early (`damage` says where): what could be read, as an
+                     // untitled, unmodified client recovered from it; the file is left as it
+                     // is, unlocked, and can be replaced only through Save As
     LockedByOther,   // nothing read or changed; `owner` holds the file
     Unreadable,      // the reader refused the file and has reported why; nothing changed
 };
@@ -78,10 +82,11 @@ struct OpenResult {
     std::string lockError;      // OpenedReadOnly because no lock can be written
     bool tookOverStaleLock = false;
     ClientFileDamage damage;    // what the reader found (a file that ends early still opens)
+    bool templateRefused = false;  // the template client file was refused: the client started empty
 
     bool Ok() const {
         return status == OpenStatus::Opened || status == OpenStatus::OpenedReadOnly ||
-               status == OpenStatus::OpenedCopy;
+               status == OpenStatus::OpenedCopy || status == OpenStatus::OpenedRecovered;
     }
 };
 
@@ -125,6 +130,13 @@ public:
     // Opened without a lock: the caption says so and Save acts as Save As.
     bool ReadOnly() const { return readOnly_; }
     bool HoldsLock() const { return lock_.Held(); }
+    // The lock's file; "" when none is held.
+    std::string LockedFile() const { return lock_.Held() ? lock_.File() : std::string(); }
+    // The file an untitled client was recovered from because it ends early; "" otherwise.
+    const std::string& RecoveredFrom() const { return recoveredFrom_; }
+    // The template client file that New, Open and the import start from (the client folder
+    // can be moved while the program runs).
+    void SetTemplateFile(std::string path) { settings_.templateFile = std::move(path); }
 
     bool Modified() const { return modified_; }
     // The window calls this for every change it makes to the answers or worksheets.
@@ -155,6 +167,10 @@ public:
     // it. Then it takes the snapshot (the file bytes, on the calling thread) and hands it to
     // the background writer. True when a copy was handed over.
     bool WriteRecoveryCopyIfDue(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+    // The test WriteRecoveryCopyIfDue makes, for a caller that stores what is on screen first.
+    bool RecoveryCopyDue(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now()) const;
+    // Modified, and changed since the last copy was taken.
+    bool HasUncopiedChanges() const { return modified_ && changes_ != copiedChanges_; }
     void WriteRecoveryCopyNow();
     // The copy's path (whether or not it has been written yet), for tests and messages.
     std::string RecoveryCopyPath() const { return recovery_.CopyPath(); }
@@ -172,6 +188,8 @@ public:
 
 private:
     void Replace(std::unique_ptr<TAnswer> store, Worksheets sheets);
+    // What could be read of a file that ends early becomes an untitled client recovered from it.
+    void TakeRecovered(const std::string& path, OpenResult& result);
     SaveResult WriteTo(const std::string& path);
     std::optional<FileFingerprint> RecoveryFingerprint() const;
 
@@ -179,6 +197,7 @@ private:
     std::unique_ptr<TAnswer> answers_;
     Worksheets sheets_;
     std::string fileName_ = kUntitledName;
+    std::string recoveredFrom_;
     bool modified_ = false;
     bool readOnly_ = false;
     ClientFileLock lock_;
