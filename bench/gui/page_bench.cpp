@@ -37,7 +37,7 @@ void BM_ShowPage(benchmark::State& state) {
     }
     controls = win->pnlMainForm->findChildren<QWidget*>().size();
     state.counters["controls"] = controls;
-    win->Modified = false;
+    win->Document().Close();
     win->close();
 }
 BENCHMARK(BM_ShowPage)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
@@ -45,7 +45,7 @@ BENCHMARK(BM_ShowPage)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
 void BM_LeaveFieldOnInventoryWith1000Assets(benchmark::State& state) {
     QTemporaryDir home;
     auto win = MakeWindow(home);
-    auto& assets = win->Sheets.ASchedList;
+    auto& assets = win->Sheets().ASchedList;
     assets.Clear();
     for (int r = 0; r < 1000; ++r)
         assets.AppendRow({"1/2/2024", "Savings account number " + std::to_string(r) +
@@ -56,7 +56,7 @@ void BM_LeaveFieldOnInventoryWith1000Assets(benchmark::State& state) {
     for (QLineEdit* e : win->pnlMainForm->findChildren<QLineEdit*>())
         if (!e->isReadOnly() && e->property("tag").isValid()) edit = e;
     for (auto _ : state) win->CalcOnExit(edit ? static_cast<QWidget*>(edit) : win->pnlMainForm);
-    win->Modified = false;
+    win->Document().Close();
     win->close();
 }
 BENCHMARK(BM_LeaveFieldOnInventoryWith1000Assets)->Unit(benchmark::kMillisecond);

@@ -53,7 +53,7 @@ private slots:
     }
     void cleanup() {
         if (win) {
-            win->Modified = false;
+            win->Document().Close();
             win->close();
         }
         win.reset();
@@ -74,7 +74,7 @@ private slots:
         win->SendToWordProcessor();
         QVERIFY(hiddenWhileUnchecked);
         std::set<int> rows = {14};
-        QCOMPARE(shownFor14, static_cast<int>(FindBlanks(*win->Answers, *win->Catalogue(false), rows).size()));
+        QCOMPARE(shownFor14, static_cast<int>(FindBlanks(win->Answers(), *win->Catalogue(false), rows).size()));
         QVERIFY(shownFor14 > 0);
     }
 

@@ -64,7 +64,7 @@ private slots:
     }
     void cleanup() {
         if (win) {
-            win->Modified = false;
+            win->Document().Close();
             win->close();
         }
         win.reset();
@@ -92,7 +92,7 @@ private slots:
             win->OpenClick();
         }
         // Untitled, named for where it came from, and not offered as the file itself.
-        QCOMPARE(win->ClientFileName, QString("Untitled.gd6"));
+        QCOMPARE(win->ClientFileName(), QString("Untitled.gd6"));
         QVERIFY2(win->windowTitle().contains("recovered from short.gd6"), qPrintable(win->windowTitle()));
         QCOMPARE(win->settings.recentFiles.size(), size_t(fromRecentList ? 1 : 0));
         // One plain message, naming the file and the line from which answers were lost.
@@ -101,7 +101,7 @@ private slots:
         const QString& message = prompts->warnings[0];
         QVERIFY2(message.contains(path), qPrintable(message));
         QVERIFY2(message.contains(QString("line %1").arg(missing)), qPrintable(message));
-        QCOMPARE(win->Answers->Get(1, 0, 0), std::string("kept county"));
+        QCOMPARE(win->Answers().Get(1, 0, 0), std::string("kept county"));
         QCOMPARE(Field<QLineEdit>("edtCounty")->text(), QString("kept county"));
         // The worksheets work: what is typed into the time worksheet is kept.
         QTimer::singleShot(0, [] {
@@ -112,10 +112,10 @@ private slots:
             sheet->accept();
         });
         win->TimeWorksheetClick();
-        QVERIFY(win->Sheets.TSchedList.RowCount() >= 1);
-        QCOMPARE(win->Sheets.TSchedList.Cell(timesheet::Description, 0), std::string("court hearing"));
-        QVERIFY(win->Sheets.ASchedList.RowCount() >= 1);
-        QVERIFY(win->Sheets.ESchedList.RowCount() >= 1);
+        QVERIFY(win->Sheets().TSchedList.RowCount() >= 1);
+        QCOMPARE(win->Sheets().TSchedList.Cell(timesheet::Description, 0), std::string("court hearing"));
+        QVERIFY(win->Sheets().ASchedList.RowCount() >= 1);
+        QVERIFY(win->Sheets().ESchedList.RowCount() >= 1);
         // Save asks for a name; cancelled, the original file is as it was.
         const size_t dialogsBefore = prompts->dialogs.size();
         QVERIFY(!win->SaveFile());
@@ -125,7 +125,7 @@ private slots:
         prompts->fileNames.push_back(InFolder("short-recovered.gd6"));
         QVERIFY(win->SaveFile());
         QCOMPARE(win->windowTitle(), QString("short-recovered.gd6"));
-        QCOMPARE(win->ClientFileName, InFolder("short-recovered.gd6"));
+        QCOMPARE(win->ClientFileName(), InFolder("short-recovered.gd6"));
         QCOMPARE(Bytes(path), original);
     }
 
@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(win->settings.recentFiles, std::vector<std::string>{other.toStdString()});
         QCOMPARE(win->Action("HX0")->text(), QString("other.gd6"));
         QVERIFY(!win->Action("HX1")->isVisible());
-        QCOMPARE(win->ClientFileName, QString("Untitled.gd6"));
+        QCOMPARE(win->ClientFileName(), QString("Untitled.gd6"));
     }
 
     // ---- a save that fails ------------------------------------------------------------------
@@ -157,15 +157,15 @@ private slots:
         QFile blocker(box->home + "/blocked");
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        win->Modified = true;
+        win->MarkModified();
         prompts->fileNames.push_back(box->home + "/blocked/Ward.gd6");
         win->SaveAsClick();
         QCOMPARE(prompts->warnings.size(), size_t(1));
         QVERIFY(prompts->warnings[0].contains(box->home + "/blocked/Ward.gd6"));
         QVERIFY(prompts->warnings[0].contains("Not a directory"));
-        QCOMPARE(win->ClientFileName, QString("Untitled.gd6"));
+        QCOMPARE(win->ClientFileName(), QString("Untitled.gd6"));
         QVERIFY(win->settings.recentFiles.empty());
-        QVERIFY(win->Modified);
+        QVERIFY(win->Modified());
     }
 
     // ---- characters a client file cannot keep -------------------------------------------
@@ -173,12 +173,13 @@ private slots:
     void charactersOutsideTheCodePageAreNamedBeforeSaving() {
         Start();
         const QString path = InFolder("Nguyen.gd6");
-        win->ClientFileName = path;
+        prompts->fileNames = {path, path};  // the Save As dialog of each save of the untitled client
         auto* county = Field<QLineEdit>("edtCounty");
         county->setFocus();
         county->setText(QString::fromUtf8("Nguyễn"));
+        win->MarkModified();
         win->CommitFocusedField();
-        win->Sheets.ASchedList.Cell(asset::Description, 0) = "Caf\xc3\xa9 \xe2\x9c\x93";  // "Café ✓"
+        win->Sheets().ASchedList.Cell(asset::Description, 0) = "Caf\xc3\xa9 \xe2\x9c\x93";  // "Café ✓"
         win->DisplayAPage(300);
         // Going back: nothing is written and the field is shown for changing.
         prompts->replies = {Reply::No};
@@ -198,7 +199,7 @@ private slots:
         // Nothing to say when every character fits.
         Field<QLineEdit>("edtCounty")->setText("Nguyen");
         win->CommitFocusedField();
-        win->Sheets.ASchedList.Cell(asset::Description, 0) = "Cafe";
+        win->Sheets().ASchedList.Cell(asset::Description, 0) = "Cafe";
         QVERIFY(win->SaveFile());
         QCOMPARE(prompts->questions.size(), size_t(2));
     }

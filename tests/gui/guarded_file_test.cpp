@@ -106,7 +106,7 @@ private slots:
     void aSecondWindowSeesTheLockAndOpensReadOnlyAndClosingReleasesIt() {
         const QString path = WriteClient("ward.gd6", "Adams");
         win->OpenPath(path);
-        QVERIFY(win->ClientLock().Held());
+        QVERIFY(win->Document().HoldsLock());
         QVERIFY(QFile::exists(LockOf(path)));
         QVERIFY(prompts->questions.empty());
 
@@ -119,10 +119,10 @@ private slots:
         QVERIFY(owner);
         QVERIFY(second.questions[0].startsWith(QString::fromStdString(LockHeldMessage(path.toStdString(), *owner))));
         QVERIFY(second.questions[0].startsWith("ward.gd6 is open by "));
-        QVERIFY(other->ReadOnlyClient);
-        QVERIFY(!other->ClientLock().Held());
-        QCOMPARE(other->ClientFileName, path);
-        QCOMPARE(QString::fromStdString(other->Answers->Get(1, 0, 0)), QString("Adams"));
+        QVERIFY(other->Document().ReadOnly());
+        QVERIFY(!other->Document().HoldsLock());
+        QCOMPARE(other->ClientFileName(), path);
+        QCOMPARE(QString::fromStdString(other->Answers().Get(1, 0, 0)), QString("Adams"));
         QVERIFY(other->windowTitle().contains("read-only"));
 
         // Its Save is Save As; choosing the file the first window holds is refused.
@@ -135,16 +135,16 @@ private slots:
         QCOMPARE(second.warnings.size(), size_t(1));
         QVERIFY(second.warnings[0].contains(" is open by "));
         QCOMPARE(Bytes(path), before);
-        QVERIFY(other->Modified);
-        QCOMPARE(other->ClientFileName, path);
+        QVERIFY(other->Modified());
+        QCOMPARE(other->ClientFileName(), path);
 
         // The first window closes: the lock is gone, and the second may now save over the file.
         QVERIFY(win->close());
         QVERIFY(!QFile::exists(LockOf(path)));
         second.fileNames = {path};
         QVERIFY(other->SaveFile());
-        QVERIFY(!other->ReadOnlyClient);
-        QVERIFY(other->ClientLock().Held());
+        QVERIFY(!other->Document().ReadOnly());
+        QVERIFY(other->Document().HoldsLock());
         QVERIFY(Bytes(path).contains("Baker"));
         QVERIFY(!other->windowTitle().contains("read-only"));
     }
@@ -173,11 +173,11 @@ private slots:
         win->OpenPath(path);
         QCOMPARE(prompts->questions.size(), size_t(1));
         QVERIFY(prompts->questions[0].startsWith("held.gd6 is open by clerk on other-host.example since 01.02.2024 09:30."));
-        QCOMPARE(win->ClientFileName, named ? path : QString("Untitled.gd6"));
-        QCOMPARE(win->ReadOnlyClient, readOnly);
-        QCOMPARE(win->Modified, modified);
-        QCOMPARE(QString::fromStdString(win->Answers->Get(1, 0, 0)), county);
-        QVERIFY(!win->ClientLock().Held());
+        QCOMPARE(win->ClientFileName(), named ? path : QString("Untitled.gd6"));
+        QCOMPARE(win->Document().ReadOnly(), readOnly);
+        QCOMPARE(win->Modified(), modified);
+        QCOMPARE(QString::fromStdString(win->Answers().Get(1, 0, 0)), county);
+        QVERIFY(!win->Document().HoldsLock());
         QCOMPARE(Bytes(LockOf(path)), line);  // somebody else's lock is left alone
     }
 
@@ -190,8 +190,8 @@ private slots:
                                      .toUtf8());
         win->OpenPath(path);
         QVERIFY(prompts->questions.empty());
-        QVERIFY(!win->ReadOnlyClient);
-        QVERIFY(win->ClientLock().Held());
+        QVERIFY(!win->Document().ReadOnly());
+        QVERIFY(win->Document().HoldsLock());
         const std::optional<LockOwner> owner = ReadLockFile(LockOf(path).toStdString());
         QVERIFY(owner);
         QCOMPARE(owner->fifth, std::to_string(ThisProcessId()));
@@ -207,7 +207,7 @@ private slots:
         QVERIFY(QFile::exists(LockOf(second)));
         win->NewClick();
         QVERIFY(!QFile::exists(LockOf(second)));
-        QVERIFY(!win->ClientLock().Held());
+        QVERIFY(!win->Document().HoldsLock());
         // Save As locks the new file.
         Type(*win, "Clark");
         prompts->fileNames = {InFolder("third.gd6")};
@@ -221,8 +221,8 @@ private slots:
         const QString path = WriteClient(name, "Adams");
         QVERIFY(QFile::exists(path));
         win->OpenPath(path);
-        QVERIFY(win->ReadOnlyClient);
-        QCOMPARE(QString::fromStdString(win->Answers->Get(1, 0, 0)), QString("Adams"));
+        QVERIFY(win->Document().ReadOnly());
+        QCOMPARE(QString::fromStdString(win->Answers().Get(1, 0, 0)), QString("Adams"));
         QCOMPARE(prompts->warnings.size(), size_t(1));
         QVERIFY(prompts->warnings[0].contains("read-only"));
         QVERIFY(prompts->questions.empty());
@@ -248,7 +248,7 @@ private slots:
         const QString path = WriteClient("shared.gd6", "Adams");
         win->OpenPath(path);
         Type(*win, "Mine");
-        QVERIFY(win->Modified);
+        QVERIFY(win->Modified());
         if (changedOnDisk) {
             // Another person's save (their program kept no lock, or it was taken over).
             WriteClient("shared.gd6", "Theirs");
@@ -259,9 +259,9 @@ private slots:
         QCOMPARE(prompts->questions.size(), size_t(changedOnDisk ? 1 : 0));
         if (changedOnDisk) QVERIFY(prompts->questions[0].contains("has changed since you opened or last saved it"));
         QVERIFY(Bytes(path).contains(fileHas.toLatin1()));
-        QCOMPARE(win->Modified, !saved);
+        QCOMPARE(win->Modified(), !saved);
         if (choice == ChangedFileChoice::SaveAs && changedOnDisk) {
-            QCOMPARE(win->ClientFileName, InFolder("mine.gd6"));
+            QCOMPARE(win->ClientFileName(), InFolder("mine.gd6"));
             QVERIFY(Bytes(InFolder("mine.gd6")).contains("Mine"));
             QVERIFY(!QFile::exists(LockOf(path)));
         }
@@ -304,11 +304,11 @@ private slots:
         win->OfferRecoveryCopies();
         QCOMPARE(prompts->questions.size(), size_t(1));
         QVERIFY(prompts->questions[0].contains(path));
-        QCOMPARE(win->ClientFileName, path);
-        QVERIFY(win->Modified);
-        QVERIFY(!win->ReadOnlyClient);
-        QVERIFY(win->ClientLock().Held());
-        QCOMPARE(QString::fromStdString(win->Answers->Get(1, 0, 0)), QString("Typed county"));
+        QCOMPARE(win->ClientFileName(), path);
+        QVERIFY(win->Modified());
+        QVERIFY(!win->Document().ReadOnly());
+        QVERIFY(win->Document().HoldsLock());
+        QCOMPARE(QString::fromStdString(win->Answers().Get(1, 0, 0)), QString("Typed county"));
         QCOMPARE(win->pnlMainForm->findChild<QLineEdit*>("edtCounty")->text(), QString("Typed county"));
         // The old copy is gone; this window keeps its own.
         QVERIFY(!QFile::exists(copy));
@@ -328,7 +328,7 @@ private slots:
         money->setFocus();
         money->selectAll();
         QTest::keyClicks(money, "1234");
-        QVERIFY(win->Modified);
+        QVERIFY(win->Modified());
         // The timer's copy comes while the user is still in the field.
         QVERIFY(win->WriteRecoveryCopy());
         win->WaitForRecoveryWriter();
@@ -356,8 +356,8 @@ private slots:
         win = Window(prompts.get());
         win->OfferRecoveryCopies();
         QCOMPARE(prompts->questions.size(), size_t(1));
-        QCOMPARE(win->ClientFileName, QString("Untitled.gd6"));
-        QVERIFY(!win->Modified);
+        QCOMPARE(win->ClientFileName(), QString("Untitled.gd6"));
+        QVERIFY(!win->Modified());
         QVERIFY(QFile::exists(copy));
 
         // Discard: the copy and its side file are deleted.
@@ -366,7 +366,7 @@ private slots:
         QCOMPARE(prompts->questions.size(), size_t(2));
         QVERIFY(!QFile::exists(copy));
         QVERIFY(!QFile::exists(copy + ".info"));
-        QVERIFY(!win->Modified);
+        QVERIFY(!win->Modified());
     }
 
     void closingWithoutKeepingTheChangesDeletesTheCopy() {

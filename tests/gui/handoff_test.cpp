@@ -68,7 +68,7 @@ private slots:
     void cleanup() {
         qputenv("PATH", savedPath);
         if (win) {
-            win->Modified = false;
+            win->Document().Close();
             win->close();
         }
         win.reset();
@@ -95,7 +95,7 @@ private slots:
             QTest::qWait(4500);
             QVERIFY2(prompts->errors.empty(), body);
             QVERIFY(WatchFiles().isEmpty());
-            win->Modified = false;
+            win->Document().Close();
             win->close();
             win.reset();
         }

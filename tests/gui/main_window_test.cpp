@@ -58,7 +58,7 @@ private slots:
     }
     void cleanup() {
         if (win) {
-            win->Modified = false;
+            win->Document().Close();
             win->close();
         }
         win.reset();
@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(win->CurrentPage, 1);
         QCOMPARE(win->CurrentCopy, 0);
         QCOMPARE(win->windowTitle(), QString("Untitled.gd6"));
-        QVERIFY(!win->Modified);
+        QVERIFY(!win->Modified());
         QVERIFY(Field<QLineEdit>("edtCounty"));
         QCOMPARE(QApplication::focusWidget(), Field<QLineEdit>("edtCounty"));
         QVERIFY(QFile::exists(box->home + "/Merrowdale/TLW6/Files"));
@@ -86,9 +86,9 @@ private slots:
     void leavingAFieldRecalculatesOtherPages() {
         Start();
         Type(Field<QLineEdit>("edtCounty"), "franklin");
-        QVERIFY(win->Modified);
+        QVERIFY(win->Modified());
         Leave();
-        QCOMPARE(win->Answers->Get(1, 0, 0), std::string("franklin"));
+        QCOMPARE(win->Answers().Get(1, 0, 0), std::string("franklin"));
         win->DisplayAPage(300);
         QCOMPARE(Field<QLineEdit>("edtHeader")->text(), QString("FRANKLIN"));
     }
@@ -114,7 +114,7 @@ private slots:
         Leave();
         QCOMPARE(e->text(), shown);
         const int field = e->property("tag").toInt() % 1000;
-        QCOMPARE(QString::fromStdString(win->Answers->Get(1, 0, field)), stored);
+        QCOMPARE(QString::fromStdString(win->Answers().Get(1, 0, field)), stored);
     }
 
     void memoCheckBoxAndComboStoreTheirConventions() {
@@ -123,9 +123,9 @@ private slots:
         Field<QCheckBox>("cbxLimited")->setChecked(true);
         Field<QComboBox>("combxChoice")->setCurrentIndex(1);
         win->DisplayAPage(200);
-        QCOMPARE(win->Answers->Get(1, 0, 8), std::string("a | b"));
-        QCOMPARE(win->Answers->Get(1, 0, 36), std::string("X"));
-        QCOMPARE(win->Answers->Get(1, 0, 9), std::string("1"));
+        QCOMPARE(win->Answers().Get(1, 0, 8), std::string("a | b"));
+        QCOMPARE(win->Answers().Get(1, 0, 36), std::string("X"));
+        QCOMPARE(win->Answers().Get(1, 0, 9), std::string("1"));
         win->DisplayAPage(100);
         QCOMPARE(Field<QPlainTextEdit>("memNotes")->toPlainText(), QString("a\nb"));
         QVERIFY(Field<QCheckBox>("cbxLimited")->isChecked());
@@ -139,8 +139,8 @@ private slots:
         QVERIFY(calc->isReadOnly());
         QCOMPARE(calc->property("styleLookup").toString(), QString("EDITOVERRIDEABLE"));
         QCOMPARE(calc->text(), QString("computed"));
-        win->Answers->SetOvRide(3, 0, 5, true);
-        win->Answers->Set(3, 0, 5, "typed");
+        win->Answers().SetOvRide(3, 0, 5, true);
+        win->Answers().Set(3, 0, 5, "typed");
         win->RecalculatePage(false);
         QVERIFY(!calc->isReadOnly());
         QCOMPARE(calc->property("styleLookup").toString(), QString("EDITOVERRIDDEN"));
@@ -150,23 +150,23 @@ private slots:
 
     void showingAPageNeverSetsTheModifiedFlag() {
         Start();
-        win->Answers->Set(1, 0, 8, "x | y");
+        win->Answers().Set(1, 0, 8, "x | y");
         win->DisplayAPage(100);
-        QVERIFY(!win->Modified);
+        QVERIFY(!win->Modified());
         win->DisplayAPage(1200);
-        QVERIFY(!win->Modified);
+        QVERIFY(!win->Modified());
     }
 
     void saveOnAnUntitledClientAsksForANameFromGi11() {
         Start();
-        win->Answers->Set(1, 0, 11, "Smith");
-        win->Modified = true;
+        win->Answers().Set(1, 0, 11, "Smith");
+        win->MarkModified();
         prompts->fileNames.push_back(SavedFile("Smith.gd6"));
         QVERIFY(win->SaveFile());
         QCOMPARE(prompts->dialogs.back().fileName, QString("Smith.gd6"));
         QCOMPARE(prompts->dialogs.back().title, QString("File|Save As Dialog"));
         QVERIFY(QFile::exists(SavedFile("Smith.gd6")));
-        QVERIFY(!win->Modified);
+        QVERIFY(!win->Modified());
         QCOMPARE(win->windowTitle(), QString("Smith.gd6"));
         QCOMPARE(QString::fromStdString(win->settings.recentFiles.front()), SavedFile("Smith.gd6"));
     }
@@ -182,20 +182,24 @@ private slots:
 
     void cancellingSaveAsKeepsTheChangesMarked() {
         Start();
-        win->Modified = true;
+        win->MarkModified();
         prompts->fileNames.push_back(std::nullopt);
         win->SaveAsClick();
-        QVERIFY(win->Modified);
+        QVERIFY(win->Modified());
     }
 
     void aFailedSaveKeepsTheOldFileAndTheFlag() {
         Start();
-        // A file stands where the client's folder should be: nothing can be written there.
-        QFile blocker(box->home + "/blocked");
+        const QString folder = box->home + "/blocked";
+        QVERIFY(QDir().mkpath(folder));
+        prompts->fileNames.push_back(folder + "/Kept.gd6");
+        QVERIFY(win->SaveFile());
+        // The folder goes and a file stands in its place: nothing can be written there.
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        win->ClientFileName = box->home + "/blocked/Kept.gd6";
-        win->Modified = true;
+        win->MarkModified();
         QVERIFY(!win->SaveFile());
         // The message says the save failed, where, and why.
         QVERIFY(prompts->errors.empty());
@@ -205,7 +209,7 @@ private slots:
         QVERIFY2(message.contains(box->home + "/blocked/Kept.gd6"), qPrintable(message));
         QVERIFY2(message.contains("Not a directory"), qPrintable(message));
         QVERIFY(!message.contains("attempted to open", Qt::CaseInsensitive));
-        QVERIFY(win->Modified);
+        QVERIFY(win->Modified());
     }
 
     void newWithEachAnswerOfTheSavePrompt_data() {
@@ -224,7 +228,7 @@ private slots:
         prompts->fileNames.push_back(SavedFile("Lucas.gd6"));
         win->NewClick();
         QCOMPARE(prompts->questions.front(), QString("Do You Want To Save Your Changes"));
-        QCOMPARE(win->Answers->Get(1, 0, 0).empty(), replaced);
+        QCOMPARE(win->Answers().Get(1, 0, 0).empty(), replaced);
         QCOMPARE(QFile::exists(SavedFile("Lucas.gd6")), static_cast<Reply>(reply) == Reply::Yes);
         if (replaced) QCOMPARE(win->windowTitle(), QString("Untitled.gd6"));
     }
@@ -235,18 +239,18 @@ private slots:
         prompts->replies.push_back(Reply::Yes);
         prompts->fileNames.push_back(std::nullopt);  // Save As cancelled
         win->NewClick();
-        QCOMPARE(win->Answers->Get(1, 0, 0), std::string("lucas"));
-        QVERIFY(win->Modified);
+        QCOMPARE(win->Answers().Get(1, 0, 0), std::string("lucas"));
+        QVERIFY(win->Modified());
     }
 
     void newStartsFromTheTemplateClient() {
         WriteClient(box->ClientFolder() + "/default.gd6", "template county");
         Start();
-        QCOMPARE(win->Answers->Get(1, 0, 0), std::string("template county"));
-        win->Answers->Set(1, 0, 0, "changed");
+        QCOMPARE(win->Answers().Get(1, 0, 0), std::string("template county"));
+        win->Answers().Set(1, 0, 0, "changed");
         win->NewClick();
-        QCOMPARE(win->Answers->Get(1, 0, 0), std::string("template county"));
-        QCOMPARE(win->ClientFileName, QString("Untitled.gd6"));
+        QCOMPARE(win->Answers().Get(1, 0, 0), std::string("template county"));
+        QCOMPARE(win->ClientFileName(), QString("Untitled.gd6"));
     }
 
     void openReadsTheFileAndAddsItToTheRecentListOnce() {
@@ -257,9 +261,9 @@ private slots:
             prompts->fileNames.push_back(path);
             win->OpenClick();
         }
-        QCOMPARE(win->Answers->Get(1, 0, 0), std::string("wood"));
+        QCOMPARE(win->Answers().Get(1, 0, 0), std::string("wood"));
         QCOMPARE(Field<QLineEdit>("edtCounty")->text(), QString("wood"));
-        QCOMPARE(win->ClientFileName, path);
+        QCOMPARE(win->ClientFileName(), path);
         QCOMPARE(win->windowTitle(), QString("Open.gd6"));
         QCOMPARE(win->settings.recentFiles.size(), size_t(1));
         QCOMPARE(prompts->dialogs.front().title, QString("Open File Dialog"));
@@ -295,8 +299,8 @@ private slots:
         QCOMPARE(prompts->ErrorCodes(), (std::vector<int>{33010, 1154}));
         QVERIFY(prompts->questions[1].contains(SavedFile("gone.gd6")));
         QCOMPARE(win->settings.recentFiles.size(), size_t(2));
-        QCOMPARE(win->Answers->Get(1, 0, 0), std::string("current"));
-        QCOMPARE(win->ClientFileName, QString("Untitled.gd6"));
+        QCOMPARE(win->Answers().Get(1, 0, 0), std::string("current"));
+        QCOMPARE(win->ClientFileName(), QString("Untitled.gd6"));
     }
 
     void reopenReadsTheEntry() {
@@ -305,9 +309,9 @@ private slots:
         Start();
         win->settings.recentFiles = {path.toStdString()};
         win->ReOpenClick(0);
-        QCOMPARE(win->Answers->Get(1, 0, 0), std::string("erie"));
-        QCOMPARE(win->ClientFileName, path);
-        QVERIFY(!win->Modified);
+        QCOMPARE(win->Answers().Get(1, 0, 0), std::string("erie"));
+        QCOMPARE(win->ClientFileName(), path);
+        QVERIFY(!win->Modified());
     }
 
     void importReadsAPreviousVersionFileAndOffersItAsGd6() {
@@ -317,12 +321,12 @@ private slots:
         prompts->fileNames = {old, std::nullopt};  // the file, then Save As cancelled
         win->OpenGD5File();
         QCOMPARE(prompts->dialogs[0].filter, QString("TLW5 Files (*.gd5)"));
-        QCOMPARE(win->Answers->Get(1, 0, 0), std::string("licking"));
+        QCOMPARE(win->Answers().Get(1, 0, 0), std::string("licking"));
         QCOMPARE(win->CurrentPage, 1);
         QCOMPARE(Field<QLineEdit>("edtCounty")->text(), QString("licking"));
         QCOMPARE(prompts->dialogs[1].title, QString("File|Save As Dialog"));
         QCOMPARE(prompts->dialogs[1].fileName, SavedFile("Smith.gd6"));
-        QCOMPARE(win->ClientFileName, SavedFile("Smith.gd6"));
+        QCOMPARE(win->ClientFileName(), SavedFile("Smith.gd6"));
         QVERIFY(!QFile::exists(SavedFile("Smith.gd6")));
     }
 
@@ -332,7 +336,7 @@ private slots:
         prompts->replies.push_back(Reply::Cancel);
         QVERIFY(!win->close());
         QVERIFY(win->isVisible());
-        QCOMPARE(win->Answers->Get(1, 0, 0), std::string("ross"));
+        QCOMPARE(win->Answers().Get(1, 0, 0), std::string("ross"));
         prompts->replies.push_back(Reply::No);
         QVERIFY(win->close());
         QVERIFY(QFile::exists(box->home + "/Merrowdale/TLW6/tlw6.ini"));
@@ -340,7 +344,7 @@ private slots:
 
     void nextAndPriorFollowTheTables() {
         Start();
-        win->Answers->PgCt(12) = 3;
+        win->Answers().PgCt(12) = 3;
         win->DisplayAPage(1200);
         QVERIFY(!win->PriorVisible());
         QVERIFY(win->NextVisible());
@@ -355,13 +359,13 @@ private slots:
         QCOMPARE(win->CurrentPage, 12);
         QCOMPARE(win->CurrentCopy, 2);
 
-        win->Answers->PgCt(33) = 2;
+        win->Answers().PgCt(33) = 2;
         win->DisplayAPage(3400);
         QVERIFY(win->NextVisible());
         win->NextClick();
         QCOMPARE(win->CurrentPage, 33);
         QCOMPARE(win->CurrentCopy, 1);
-        win->Answers->PgCt(33) = 1;
+        win->Answers().PgCt(33) = 1;
         win->DisplayAPage(3400);
         QVERIFY(!win->NextVisible());
 

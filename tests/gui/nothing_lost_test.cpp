@@ -85,7 +85,7 @@ private slots:
     }
     void cleanup() {
         if (win) {
-            win->Modified = false;
+            win->Document().Close();
             win->close();
         }
         win.reset();
@@ -126,8 +126,8 @@ private slots:
 
     void oneActionShowsAtMostOneBoxAndMarksEveryBadField() {
         Start();
-        win->Answers->Set(1, 0, 0, "13/1/2000");
-        win->Answers->Set(1, 0, 10, "2/30/1942");
+        win->Answers().Set(1, 0, 0, "13/1/2000");
+        win->Answers().Set(1, 0, 10, "2/30/1942");
         win->CurrentPage = -1;  // the page on screen is not stored over the answers
         win->DisplayAPage(100);
         QCOMPARE(prompts->errors.size(), size_t(1));
@@ -136,7 +136,7 @@ private slots:
         QVERIFY(!Marked(Field<QLineEdit>("edtMoney")));
         // A new client starts with nothing shown.
         win->NewClick();
-        win->Answers->Set(1, 0, 10, "2/30/1942");
+        win->Answers().Set(1, 0, 10, "2/30/1942");
         win->CurrentPage = -1;
         win->DisplayAPage(100);
         QCOMPARE(prompts->errors.size(), size_t(2));
@@ -146,8 +146,8 @@ private slots:
 
     void anOverriddenMemoComesBackOverriddenWithItsWording() {
         Start();
-        win->Answers->SetOvRide(7, 0, 5, true);
-        win->Answers->Set(7, 0, 5, "Only the powers of the court's order");
+        win->Answers().SetOvRide(7, 0, 5, true);
+        win->Answers().Set(7, 0, 5, "Only the powers of the court's order");
         win->DisplayAPage(700);
         auto* memo = Field<QPlainTextEdit>("memPowers");
         QCOMPARE(memo->property("styleLookup").toString(), QString("MEMOOVERRIDDEN"));
@@ -159,8 +159,8 @@ private slots:
         QVERIFY(win->Button("cbtnOverride")->isHidden());
         QVERIFY(!win->Button("cbtnCancelOverride")->isHidden());
         win->RefreshClick();
-        QCOMPARE(win->Answers->Get(7, 0, 5), std::string("Only the powers of the court's order"));
-        QVERIFY(win->Answers->OvRide(7, 0, 5));
+        QCOMPARE(win->Answers().Get(7, 0, 5), std::string("Only the powers of the court's order"));
+        QVERIFY(win->Answers().OvRide(7, 0, 5));
     }
 
     void aMemoIsOverriddenByEveryWayAnEditIs_data() {
@@ -186,7 +186,7 @@ private slots:
         else if (way == "menu") win->Action("mnuOverride")->trigger();
         else if (way == "popup") win->Action("popOverride")->trigger();
         else QTest::keyClick(memo, Qt::Key_E, Qt::ControlModifier);
-        QVERIFY(win->Answers->OvRide(7, 0, 5));
+        QVERIFY(win->Answers().OvRide(7, 0, 5));
         memo = Field<QPlainTextEdit>("memPowers");
         QVERIFY(!memo->isReadOnly());
         QCOMPARE(memo->property("styleLookup").toString(), QString("MEMOOVERRIDDEN"));
@@ -196,7 +196,7 @@ private slots:
         QTest::keyClicks(memo, " over the estate");
         Leave();
         win->RefreshClick();
-        QCOMPARE(win->Answers->Get(7, 0, 5), std::string(kComputedPowers) + " over the estate");
+        QCOMPARE(win->Answers().Get(7, 0, 5), std::string(kComputedPowers) + " over the estate");
         QCOMPARE(Field<QPlainTextEdit>("memPowers")->toPlainText(), QString(kComputedPowers) + " over the estate");
     }
 
@@ -208,7 +208,7 @@ private slots:
         auto* calc = Field<QLineEdit>("edtCalc");
         calc->setFocus();
         QTest::keyClick(calc, Qt::Key_E, Qt::ControlModifier);
-        QVERIFY(win->Answers->OvRide(3, 0, 5));
+        QVERIFY(win->Answers().OvRide(3, 0, 5));
         calc = Field<QLineEdit>("edtCalc");
         QCOMPARE(calc->text(), QString("computed"));
         QVERIFY(!calc->isReadOnly());
@@ -218,10 +218,10 @@ private slots:
         // Ctrl+E on an overridden field changes nothing.
         QTest::keyClick(calc, Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(calc->text(), QString("computed by hand"));
-        QVERIFY(win->Answers->OvRide(3, 0, 5));
+        QVERIFY(win->Answers().OvRide(3, 0, 5));
         // Ctrl+U cancels the override: the calculated value comes back, never a blank.
         QTest::keyClick(calc, Qt::Key_U, Qt::ControlModifier);
-        QVERIFY(!win->Answers->OvRide(3, 0, 5));
+        QVERIFY(!win->Answers().OvRide(3, 0, 5));
         QCOMPARE(Field<QLineEdit>("edtCalc")->text(), QString("computed"));
         // On an ordinary field the keys leave the text alone.
         auto* plain = Field<QLineEdit>("edtField4");
@@ -229,7 +229,7 @@ private slots:
         QTest::keyClick(plain, Qt::Key_U, Qt::ControlModifier);
         QTest::keyClick(plain, Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(plain->text(), QString("keep me"));
-        QVERIFY(!win->Answers->OvRide(3, 0, 4));
+        QVERIFY(!win->Answers().OvRide(3, 0, 4));
     }
 
     // ---- pasting a worksheet row keeps what was typed ------------------------------------
@@ -278,7 +278,7 @@ private slots:
         Start();
         QTreeWidgetItem* item = TreeItem("New", 10);
         QVERIFY(item);
-        const int before = win->Answers->PgCt(10);
+        const int before = win->Answers().PgCt(10);
         const QPoint at = Show(item);
         if (action == "double") {
             // A double-click arrives as press, release, press, double-click, release.
@@ -301,7 +301,7 @@ private slots:
             QTest::keyClick(win->TreeView1, Qt::Key_Return);
         }
         QApplication::processEvents();
-        QCOMPARE(win->Answers->PgCt(10), before + 1);
+        QCOMPARE(win->Answers().PgCt(10), before + 1);
         QCOMPARE(win->CurrentPage, 10);
     }
 };

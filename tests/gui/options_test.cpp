@@ -54,7 +54,7 @@ private slots:
     }
     void cleanup() {
         if (win) {
-            win->Modified = false;
+            win->Document().Close();
             win->close();
         }
         win.reset();
@@ -62,12 +62,12 @@ private slots:
 
     void newShowsTheNewCopyAndViewAsksWithPageEntries() {
         Start();
-        QCOMPARE(win->Answers->PgCt(4), 1);
+        QCOMPARE(win->Answers().PgCt(4), 1);
         win->NewForm(4);
-        QCOMPARE(win->Answers->PgCt(4), 2);
+        QCOMPARE(win->Answers().PgCt(4), 2);
         QCOMPARE(win->CurrentPage, 4);
         QCOMPARE(win->CurrentCopy, 1);
-        QVERIFY(win->Modified);
+        QVERIFY(win->Modified());
         ChooseCopy(1);
         win->DisplayAPage(100);
         win->ContinuationDlg(4);
@@ -90,16 +90,16 @@ private slots:
         Start();
         for (int i = 0; i < 3; ++i) win->NewForm(10);
         win->DisplayAPage(100);
-        for (int c = 0; c < 3; ++c) win->Answers->Set(10, c, 4, "copy " + std::to_string(c));
+        for (int c = 0; c < 3; ++c) win->Answers().Set(10, c, 4, "copy " + std::to_string(c));
         win->DisplayAPage(1002);
         ChooseCopy(1);
         prompts->replies = {Reply::Yes};
         win->DeleteForm(10);
         QCOMPARE(prompts->questions.back(), QString("Are You Sure You Want To Delete a Form 15.6 Page?"));
-        QCOMPARE(win->Answers->PgCt(10), 2);
-        QCOMPARE(win->Answers->Get(10, 0, 4), std::string("copy 0"));
-        QCOMPARE(win->Answers->Get(10, 1, 4), std::string("copy 2"));
-        QCOMPARE(win->Answers->Get(10, 2, 4), std::string());
+        QCOMPARE(win->Answers().PgCt(10), 2);
+        QCOMPARE(win->Answers().Get(10, 0, 4), std::string("copy 0"));
+        QCOMPARE(win->Answers().Get(10, 1, 4), std::string("copy 2"));
+        QCOMPARE(win->Answers().Get(10, 2, 4), std::string());
         // The copy that was shown no longer exists: the form's first copy is shown.
         QCOMPARE(win->CurrentPage, 10);
         QCOMPARE(win->CurrentCopy, 0);
@@ -112,26 +112,26 @@ private slots:
         win->NewForm(10);
         prompts->exec = [](QDialog&) { return 0; };
         win->DeleteForm(10);
-        QCOMPARE(win->Answers->PgCt(10), 2);
+        QCOMPARE(win->Answers().PgCt(10), 2);
         ChooseCopy(0);
         prompts->replies = {Reply::No};
         win->DeleteForm(10);
-        QCOMPARE(win->Answers->PgCt(10), 2);
+        QCOMPARE(win->Answers().PgCt(10), 2);
     }
 
     void theHundredAndFirstNewReports11860() {
         Start();
-        win->Answers->PgCt(11) = 100;
+        win->Answers().PgCt(11) = 100;
         win->NewForm(11);
         QCOMPARE(prompts->ErrorCodes(), std::vector<int>{11860});
-        QCOMPARE(win->Answers->PgCt(11), 100);
+        QCOMPARE(win->Answers().PgCt(11), 100);
     }
 
     void bankCertificateChooserListsAnswer4OrExtraBlank() {
         Start();
         win->NewForm(15);
         win->NewForm(15);
-        win->Answers->Set(15, 0, 4, "First Bank");
+        win->Answers().Set(15, 0, 4, "First Bank");
         ChooseCopy(1);
         win->ContinuationDlg(15);
         QCOMPARE(*lastEntries, (QStringList{"First Bank", "Extra Blank"}));
@@ -162,8 +162,8 @@ private slots:
         QVERIFY(!win->Button("cbtnOverride")->isHidden());
         QVERIFY(win->Button("cbtnCancelOverride")->isHidden());
         QTest::mouseDClick(calc, Qt::LeftButton);
-        QVERIFY(win->Answers->OvRide(3, 0, 5));
-        QVERIFY(win->Modified);
+        QVERIFY(win->Answers().OvRide(3, 0, 5));
+        QVERIFY(win->Modified());
         calc = Field<QLineEdit>("edtCalc");
         QVERIFY(!calc->isReadOnly());
         QCOMPARE(calc->property("styleLookup").toString(), QString("EDITOVERRIDDEN"));
@@ -174,14 +174,14 @@ private slots:
         QTest::keyClicks(calc, "by hand");
         win->CommitFocusedField();
         win->RecalculatePage(true);
-        QCOMPARE(win->Answers->Get(3, 0, 5), std::string("by hand"));
+        QCOMPARE(win->Answers().Get(3, 0, 5), std::string("by hand"));
         win->DisplayAPage(300);
         QCOMPARE(Field<QLineEdit>("edtCalc")->text(), QString("by hand"));
         // And back: read-only, black, the computed value again.
         calc = Field<QLineEdit>("edtCalc");
         calc->setFocus();
         win->OverrideClick(true);
-        QVERIFY(!win->Answers->OvRide(3, 0, 5));
+        QVERIFY(!win->Answers().OvRide(3, 0, 5));
         calc = Field<QLineEdit>("edtCalc");
         QVERIFY(calc->isReadOnly());
         QCOMPARE(calc->text(), QString("computed"));
@@ -193,8 +193,8 @@ private slots:
         win->DisplayAPage(300);
         win->TreeView1->setFocus();
         win->OverrideClick(true);
-        QVERIFY(!win->Answers->OvRide(3, 0, 0));
-        QVERIFY(!win->Modified);
+        QVERIFY(!win->Answers().OvRide(3, 0, 0));
+        QVERIFY(!win->Modified());
     }
 
     void forceWordAndWordPadAreCoupled() {

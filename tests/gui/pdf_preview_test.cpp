@@ -37,12 +37,13 @@ class PdfPreviewTest : public QObject {
         win = std::make_unique<TfrmMain>(o);
         win->show();
         QVERIFY(QTest::qWaitForWindowExposed(win.get()));
-        win->Answers->Set(1, 0, 0, "franklin");
-        win->Answers->Set(1, 0, 14, "Zoë Müller");
+        win->Answers().Set(1, 0, 0, "franklin");
+        win->Answers().Set(1, 0, 14, "Zoë Müller");
         win->DisplayAPage(100);
         client = box->dir.path() + "/Müller.gd6";
-        win->ClientFileName = client;
+        prompts->fileNames.push_back(client);
         QVERIFY(win->SaveFile());
+        prompts->dialogs.clear();  // the Save As of the untitled client
     }
     void Choose(TfrmSelectedForms::Choice choice, bool pdfa = false) {
         prompts->printSelection = [choice, pdfa](TfrmSelectedForms& d) {
@@ -85,7 +86,7 @@ private slots:
     void cleanup() {
         qunsetenv("TLW_SOFFICE");
         if (win) {
-            win->Modified = false;
+            win->Document().Close();
             win->close();
         }
         win.reset();

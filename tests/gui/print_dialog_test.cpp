@@ -67,7 +67,7 @@ private slots:
     }
     void cleanup() {
         if (win) {
-            win->Modified = false;
+            win->Document().Close();
             win->close();
         }
         win.reset();
@@ -76,7 +76,7 @@ private slots:
     void cancelChangesNothing() {
         Start();
         win->settings.forceWord = true;
-        win->Answers->Set(2, 0, 4, "kin");
+        win->Answers().Set(2, 0, 4, "kin");
         prompts->printSelection = [](TfrmSelectedForms& d) {
             d.CheckAll();
             d.cbxForceWord->setChecked(false);
@@ -86,13 +86,13 @@ private slots:
         QVERIFY(win->settings.forceWord);
         QVERIFY(started.empty());
         QVERIFY(!QFile::exists(ConfigFolder() + "/send_temp.RTF"));
-        QVERIFY(!win->Modified);
+        QVERIFY(!win->Modified());
     }
 
     void printingWritesWhatTheCoreJobAssemblesAndStartsTheWordProcessor() {
         Start();
-        win->Answers->Set(2, 0, 4, "Kin of Zoë");
-        win->Answers->Set(16, 0, 4, "Oath");
+        win->Answers().Set(2, 0, 4, "Kin of Zoë");
+        win->Answers().Set(16, 0, 4, "Oath");
         prompts->printSelection = [](TfrmSelectedForms& d) {
             d.SetChecked(2, true);
             d.SetChecked(13, true);
@@ -135,12 +135,12 @@ private slots:
         win = std::make_unique<TfrmMain>(o);
         win->show();
         QVERIFY(QTest::qWaitForWindowExposed(win.get()));
-        win->Answers->Set(1, 0, 0, "franklin");
-        win->Answers->Set(1, 0, 14, "Zoë Müller");
-        win->Answers->Set(1, 0, 23, "Anna Schmidt");
+        win->Answers().Set(1, 0, 0, "franklin");
+        win->Answers().Set(1, 0, 14, "Zoë Müller");
+        win->Answers().Set(1, 0, 23, "Anna Schmidt");
         win->DisplayAPage(100);
         const QString client = box->dir.path() + "/Client.gd6";
-        win->ClientFileName = client;
+        prompts->fileNames.push_back(client);
         QVERIFY(win->SaveFile());
         prompts->printSelection = [](TfrmSelectedForms& d) {
             d.SetChecked(2, true);

@@ -58,7 +58,7 @@ private slots:
     }
     void cleanup() {
         if (win) {
-            win->Modified = false;
+            win->Document().Close();
             win->close();
         }
         win.reset();
@@ -143,7 +143,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(int, code);
         Start();
-        win->Answers->PgCt(10) = 1;
+        win->Answers().PgCt(10) = 1;
         QFile::remove(box->program + "PSF/page10.ui");  // the form's page cannot be shown
         if (command == "new") {
             win->NewForm(10);
@@ -153,7 +153,7 @@ private slots:
             win->DisplayAPage(1000);
             prompts->errors.clear();
             prompts->notices.clear();
-            win->Answers->PgCt(10) = 2;
+            win->Answers().PgCt(10) = 2;
             prompts->exec = [](QDialog&) { return 1; };
             prompts->replies = {Reply::Yes};
             win->DeleteForm(10);
@@ -172,7 +172,7 @@ private slots:
         QApplication::processEvents();
         const int refresh = win->Button("cbtnRefresh")->x();
         const int exit = win->Button("cbtnSmlRefresh")->x();
-        win->Answers->PgCt(10) = 3;
+        win->Answers().PgCt(10) = 3;
         win->DisplayAPage(1001);  // Prior and Next shown
         QApplication::processEvents();
         QVERIFY(!win->Button("cbtnPrior")->isHidden());
@@ -193,14 +193,14 @@ private slots:
         Start();
         win->SaveAsClick();
         QCOMPARE(prompts->dialogs.back().fileName, QString("Untitled.gd6"));
-        win->Answers->Set(1, 0, 11, "Jane Roe");
+        win->Answers().Set(1, 0, 11, "Jane Roe");
         win->SaveAsClick();
         QCOMPARE(prompts->dialogs.back().fileName, QString("Jane Roe.gd6"));
     }
 
     void theDeleteChooserOffersTheCopyShown() {
         Start();
-        win->Answers->PgCt(10) = 3;
+        win->Answers().PgCt(10) = 3;
         win->DisplayAPage(1002);
         int offered = -1;
         prompts->exec = [&offered](QDialog& d) {
@@ -216,7 +216,7 @@ private slots:
 
     void aMultiCopyPageSaysWhichCopyItIs() {
         Start();
-        win->Answers->PgCt(10) = 3;
+        win->Answers().PgCt(10) = 3;
         win->DisplayAPage(1001);
         QCOMPARE(win->lblPageOfCopies->text(), QString("Page 2 of 3"));
         win->NextClick();

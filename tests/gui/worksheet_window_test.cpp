@@ -145,7 +145,7 @@ private slots:
         o.recalc = [](TAnswer& s, const Worksheets& w) { Calculate(s, w); };
         TfrmMain main(o);
         main.show();
-        auto w = std::make_unique<TfrmAssetWorksheet>(main.Sheets.ASchedList, mainPrompts, [&main] { main.Modified = true; }, &main);
+        auto w = std::make_unique<TfrmAssetWorksheet>(main.Sheets().ASchedList, mainPrompts, [&main] { main.MarkModified(); }, &main);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->memDescription->setPlainText("Savings account at First Bank");
@@ -157,10 +157,10 @@ private slots:
         main.CompleteCalc();
         bool found = false;
         for (int f = 0; f <= LastFieldOfPage[8]; ++f)
-            if (main.Answers->Get(8, 0, f).find("Savings account") != std::string::npos) found = true;
+            if (main.Answers().Get(8, 0, f).find("Savings account") != std::string::npos) found = true;
         QVERIFY2(found, "the inventory lists the new asset");
-        QVERIFY(main.Modified);
-        main.Modified = false;
+        QVERIFY(main.Modified());
+        main.Document().Close();
         main.close();
     }
 };

@@ -32,14 +32,7 @@ int main(int argc, char** argv) {
         if (arg.startsWith("load:")) {
             // Open a client file as the Open command would.
             win.settings.recentFiles.clear();
-            auto store = std::make_unique<tlw::TAnswer>();
-            tlw::Worksheets sheets;
-            if (tlw::ReadClientFileAt(arg.mid(5).toStdString(), *store, sheets)) {
-                win.Answers = std::move(store);
-                win.Sheets = std::move(sheets);
-                win.ClientFileName = arg.mid(5);
-                win.CurrentPage = -1;  // the page shown belongs to the client replaced
-            }
+            win.OpenPath(arg.mid(5));
             continue;
         }
         if (arg == "D") {
@@ -52,9 +45,9 @@ int main(int argc, char** argv) {
             };
             tlw::gui::TfrmAboutDlg about(&win);
             save(about, "about");
-            win.Answers->PgCt(15) = 3;
-            win.Answers->Set(15, 0, 4, "First Bank of Columbus");
-            tlw::gui::TfrmMultiple chooser(*win.Answers, 15, &win);
+            win.Answers().PgCt(15) = 3;
+            win.Answers().Set(15, 0, 4, "First Bank of Columbus");
+            tlw::gui::TfrmMultiple chooser(win.Answers(), 15, &win);
             save(chooser, "chooser");
             tlw::gui::TfrmPreferenceDlg prefs(QString::fromStdString(win.settings.clientFolder),
                                               QString::fromStdString(win.settings.gd5Folder),
@@ -80,7 +73,7 @@ int main(int argc, char** argv) {
         }
         if (arg == "A" || arg == "E" || arg == "T") {
             // A worksheet window with a few dozen rows.
-            tlw::WorksheetGrid& g = arg == "A" ? win.Sheets.ASchedList : arg == "E" ? win.Sheets.ESchedList : win.Sheets.TSchedList;
+            tlw::WorksheetGrid& g = arg == "A" ? win.Sheets().ASchedList : arg == "E" ? win.Sheets().ESchedList : win.Sheets().TSchedList;
             g.Clear();
             for (int r = 0; r < 36; ++r) {
                 const std::string date = std::to_string(1 + r % 12) + "/" + std::to_string(1 + r % 28) + "/2025";
@@ -108,7 +101,7 @@ int main(int argc, char** argv) {
         app.processEvents();
         win.grab().save(QString("%1-%2.png").arg(argv[3]).arg(tag));
     }
-    win.Modified = false;
+    win.Document().Close();
     win.close();
     return 0;
 }

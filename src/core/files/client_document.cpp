@@ -94,6 +94,10 @@ void ClientDocument::Replace(std::unique_ptr<TAnswer> store, Worksheets sheets) 
 }
 
 void ClientDocument::TakeRecovered(const std::string& path, OpenResult& result) {
+    // A file cut off before or inside its worksheets leaves them without rows: each worksheet
+    // gets its empty row back, so what is typed there has somewhere to go.
+    for (WorksheetGrid* grid : {&sheets_.ASchedList, &sheets_.ESchedList, &sheets_.TSchedList})
+        if (grid->RowCount() < 1) grid->SetRowCount(1);
     lock_.Release();
     fileName_ = kUntitledName;
     recoveredFrom_ = path;

@@ -137,6 +137,8 @@ public:
     // The template client file that New, Open and the import start from (the client folder
     // can be moved while the program runs).
     void SetTemplateFile(std::string path) { settings_.templateFile = std::move(path); }
+    // How long after a change the next recovery copy is due (the settings file can change it).
+    void SetRecoveryInterval(std::chrono::milliseconds interval) { settings_.recoveryInterval = interval; }
 
     bool Modified() const { return modified_; }
     // The window calls this for every change it makes to the answers or worksheets.

@@ -32,69 +32,109 @@ const QString kFilter5 = "TLW5 Files (*.gd5)";
 
 bool IsUntitled(const QString& name) { return IsUntitledName(name.toStdString()); }
 
-bool SameFile(const QString& a, const QString& b) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::equivalent(a.toStdString(), b.toStdString(), ec)) return true;
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+// The reader's report of an early end is taken aside while `read` runs: the window says that
+// in its own words. Every other report goes on as usual.
+OpenResult ReadNoticingEarlyEnd(const std::function<OpenResult()>& read) {
+    std::vector<ErrorReport> others;
+    ErrorHandler previous = SetErrorHandler([&](const ErrorReport& r) {
+        if (r.code == 33020 && r.detail.rfind("ends early", 0) == 0) return;  // said by ShowOpened
+        others.push_back(r);
+    });
+    struct Restore {
+        ErrorHandler& previous;
+        ~Restore() { SetErrorHandler(std::move(previous)); }
+    };
+    OpenResult result;
+    {
+        Restore restore{previous};
+        BusyCursor busy;
+        result = read();
+    }
+    for (const ErrorReport& r : others) ReportError(r.code, r.detail);
+    return result;
 }
+
 } // namespace
 
-TfrmMain::LockStep TfrmMain::LockBeforeOpen(const QString& path, ClientFileLock& newLock, std::string& lockError) {
-    lockError.clear();
-    // Opening our own file again keeps the lock we hold.
-    if (clientLock_.Held() && SameFile(QString::fromStdString(clientLock_.File()), path)) return LockStep::Locked;
-    const LockAttempt attempt = newLock.Acquire(path.toStdString());
-    switch (attempt.outcome) {
-    case LockOutcome::Acquired: return LockStep::Locked;  // a dead process's lock is taken over silently
-    case LockOutcome::CannotWrite:
-        lockError = attempt.error;
-        return LockStep::ReadOnly;
-    case LockOutcome::HeldByOther: break;
-    }
-    const QString text = QString::fromStdString(LockHeldMessage(path.toStdString(), attempt.owner)) +
+void TfrmMain::FollowClientFolder() {
+    doc_->SetTemplateFile(AddPathDelimiter(settings.clientFolder) + "default.gd6");
+}
+
+std::optional<OpenMode> TfrmMain::AskLockedOpen(const QString& path, const LockOwner& owner) {
+    const QString text = QString::fromStdString(LockHeldMessage(path.toStdString(), owner)) +
                          "\n\nOpen Read-Only to look at it (your changes can be saved only under another name), "
                          "or Open a Copy to work on a new, untitled client with its contents.";
     switch (prompts_->AskLockedFile(this, text)) {
-    case LockedFileChoice::OpenReadOnly: return LockStep::ReadOnly;
-    case LockedFileChoice::OpenCopy: return LockStep::Copy;
-    default: return LockStep::Cancelled;
+    case LockedFileChoice::OpenReadOnly: return OpenMode::ReadOnly;
+    case LockedFileChoice::OpenCopy: return OpenMode::Copy;
+    default: return std::nullopt;
     }
 }
 
-void TfrmMain::ForgetClientFile() {
-    clientLock_.Release();
-    onDisk_.reset();
-    ReadOnlyClient = false;
-    if (recovery_) recovery_->Remove();
-    copiedHash_ = 0;
+void TfrmMain::ShowNewClient() {
+    ForgetShownReports();
+    CurrentPage = -1;  // the page on screen belongs to the client before: it is not stored
+    CurrentCopy = -1;
+    DisplayAPage(100);
 }
 
-void TfrmMain::TakeOpenedFile(const QString& path, LockStep step, ClientFileLock& newLock, const std::string& lockError,
-                              const std::optional<FileFingerprint>& read) {
-    ForgetClientFile();
-    if (step == LockStep::Copy) {
-        // The contents as a new client: it exists only here until it is saved.
-        ClientFileName = "Untitled.gd6";
-        Modified = true;
-        return;
-    }
-    ClientFileName = path;
-    onDisk_ = read;
-    if (step == LockStep::ReadOnly) {
-        ReadOnlyClient = true;
-        if (!lockError.empty())
+bool TfrmMain::ShowOpened(const OpenResult& result, const QString& path) {
+    if (result.templateRefused) ReportError(11340);
+    switch (result.status) {
+    case OpenStatus::OpenedRecovered:
+        // What could be read of a file that ends early is an untitled copy: the file itself
+        // can then be replaced only through Save As, never by a plain Save.
+        ShowNewClient();
+        prompts_->Warn(this, "Recovered copy",
+                       QString("The file %1 ends early, at line %2: the answers from that line on could not be read.\n\n"
+                               "What could be read is open as an untitled copy, and the file itself has not been changed. "
+                               "Check the pages and the worksheets, then save the copy with Save As.")
+                           .arg(path)
+                           .arg(std::max(1L, result.damage.firstMissingLine)));
+        return true;
+    case OpenStatus::OpenedReadOnly:
+        if (!result.lockError.empty())
             prompts_->Warn(this, "Open Read-Only",
                            "No lock can be kept beside " + path + ", so other people could not see that you have it open.\n\n"
-                           "Reason: " + QString::fromStdString(lockError) +
+                           "Reason: " + QString::fromStdString(result.lockError) +
                            "\n\nThe client is open read-only: save your changes under another name with Save As.");
-        return;
+        [[fallthrough]];
+    case OpenStatus::Opened: AddRecentFile(ClientFileName()); break;
+    case OpenStatus::OpenedCopy: break;  // the contents as a new client: it exists only here until saved
+    case OpenStatus::LockedByOther:
+    case OpenStatus::Unreadable: return false;
     }
-    if (newLock.Held()) clientLock_ = std::move(newLock);
+    ShowNewClient();
+    return true;
+}
+
+bool TfrmMain::OpenThroughDocument(const QString& path, bool fromRecentList) {
+    FollowClientFolder();
+    OpenMode mode = OpenMode::Normal;
+    OpenResult result;
+    for (;;) {
+        result = ReadNoticingEarlyEnd([&] { return doc_->Open(path.toStdString(), mode); });
+        if (result.status != OpenStatus::LockedByOther) break;
+        // Somebody else has it open: nothing was read until the user chose.
+        const std::optional<OpenMode> chosen = AskLockedOpen(path, result.owner);
+        if (!chosen) return false;
+        mode = *chosen;
+    }
+    if (result.status == OpenStatus::Unreadable) {
+        // The reader has said why.
+        if (fromRecentList) {
+            ReportError(1154, path.toStdString());
+            return false;  // the current client stays as it was
+        }
+        if (!doc_->New()) ReportError(11340);
+        ShowNewClient();
+        return false;
+    }
+    return ShowOpened(result, path);
 }
 
 bool TfrmMain::AskToSave() {
-    if (!Modified) return true;
+    if (!Modified()) return true;
     switch (prompts_->AskYesNoCancel(this, "Do You Want To Save Your Changes")) {
     case Reply::Cancel: return false;
     case Reply::No: return true;
@@ -102,104 +142,6 @@ bool TfrmMain::AskToSave() {
         // The user asked to keep the changes: go on only when they were saved.
         return SaveFile();
     }
-}
-
-bool TfrmMain::ReadTemplateClient() {
-    const std::string path = AddPathDelimiter(settings.clientFolder) + "default.gd6";
-    auto store = std::make_unique<TAnswer>();
-    Worksheets sheets;
-    sheets.ASchedList.SetRowCount(1);
-    sheets.ESchedList.SetRowCount(1);
-    sheets.TSchedList.SetRowCount(1);
-    bool ok = true;
-    if (QFileInfo::exists(QString::fromStdString(path))) {
-        ok = ReadClientFileAt(path, *store, sheets);
-    }
-    if (!ok) {
-        ReportError(11340);
-        store = std::make_unique<TAnswer>();
-        sheets = Worksheets{};
-        sheets.ASchedList.SetRowCount(1);
-        sheets.ESchedList.SetRowCount(1);
-        sheets.TSchedList.SetRowCount(1);
-    }
-    Answers = std::move(store);
-    Sheets = std::move(sheets);
-    return ok;
-}
-
-namespace {
-
-// Reads a client file with the reader's report of an early end taken aside: the window
-// says that in its own words. Every other report goes on as usual.
-bool ReadNoticingEarlyEnd(const QString& path, TAnswer& store, Worksheets& sheets, int& endedEarlyAt) {
-    endedEarlyAt = 0;
-    std::vector<ErrorReport> others;
-    ErrorHandler previous = SetErrorHandler([&](const ErrorReport& r) {
-        if (r.code == 33020 && r.detail.rfind("ends early", 0) == 0) return;  // said below
-        others.push_back(r);
-    });
-    struct Restore {
-        ErrorHandler& previous;
-        ~Restore() { SetErrorHandler(std::move(previous)); }
-    };
-    bool ok;
-    ClientFileDamage damage;
-    {
-        Restore restore{previous};
-        BusyCursor busy;
-        ok = ReadClientFileAt(path.toStdString(), store, sheets, &damage);
-    }
-    for (const ErrorReport& r : others) ReportError(r.code, r.detail);
-    if (ok && damage.endedEarly) endedEarlyAt = static_cast<int>(std::max(1L, damage.firstMissingLine));
-    return ok;
-}
-
-} // namespace
-
-// A chosen file read over a fresh client from the template; when the reader refuses it (it
-// has said why) the user starts from a new client instead.
-bool TfrmMain::ReadClientInto(const QString& path, int& endedEarlyAt) {
-    Modified = false;
-    ReadTemplateClient();
-    const bool ok = ReadNoticingEarlyEnd(path, *Answers, Sheets, endedEarlyAt);
-    if (!ok) NewClick(false);
-    return ok;
-}
-
-bool TfrmMain::ReadOverTemplateClient(const QString& path) {
-    int endedEarlyAt = 0;
-    if (!ReadClientInto(path, endedEarlyAt)) return false;
-    if (endedEarlyAt > 0) {
-        OpenRecovered(path, endedEarlyAt);
-        return false;
-    }
-    return true;
-}
-
-void TfrmMain::EnsureWorksheetRows() {
-    for (WorksheetGrid* g : {&Sheets.ASchedList, &Sheets.ESchedList, &Sheets.TSchedList})
-        if (g->RowCount() < 1) g->SetRowCount(1);
-}
-
-// What could be read of a file that ends early opens as an untitled copy: the file itself
-// can then be replaced only through Save As, never by a plain Save.
-void TfrmMain::OpenRecovered(const QString& path, int endedEarlyAt) {
-    ForgetClientFile();
-    ClientFileName = "Untitled.gd6";
-    RecoveredFrom = FileNamePart(path);
-    Modified = false;
-    EnsureWorksheetRows();
-    ForgetShownReports();
-    CurrentPage = -1;
-    CurrentCopy = -1;
-    DisplayAPage(100);
-    prompts_->Warn(this, "Recovered copy",
-                   QString("The file %1 ends early, at line %2: the answers from that line on could not be read.\n\n"
-                           "What could be read is open as an untitled copy, and the file itself has not been changed. "
-                           "Check the pages and the worksheets, then save the copy with Save As.")
-                       .arg(path)
-                       .arg(endedEarlyAt));
 }
 
 void TfrmMain::AddRecentFile(const QString& name) {
@@ -211,16 +153,11 @@ void TfrmMain::AddRecentFile(const QString& name) {
 void TfrmMain::NewClick(bool internal) {
     CommitFocusedField();
     if (!AskToSave()) return;
-    ReadTemplateClient();
-    ForgetClientFile();
-    ClientFileName = "Untitled.gd6";
-    RecoveredFrom.clear();
+    FollowClientFolder();
+    if (!doc_->New()) ReportError(11340);
     ForgetShownReports();
-    Modified = false;
     if (internal) return;
-    CurrentPage = -1;
-    CurrentCopy = -1;
-    DisplayAPage(100);
+    ShowNewClient();
 }
 
 void TfrmMain::OpenClick() {
@@ -233,32 +170,7 @@ void TfrmMain::OpenClick() {
     OpenPath(*chosen);
 }
 
-void TfrmMain::OpenPath(const QString& path) {
-    ClientFileLock newLock;
-    std::string lockError;
-    const LockStep step = LockBeforeOpen(path, newLock, lockError);
-    if (step == LockStep::Cancelled) return;
-    // What was on disk just before the read: a save by somebody else during the read is then
-    // taken for a change, never for what was read.
-    const std::optional<FileFingerprint> read = FingerprintOfFile(path.toStdString());
-    if (!ReadOverTemplateClient(path)) return;
-    TakeOpenedFile(path, step, newLock, lockError, read);
-    RecoveredFrom.clear();
-    if (step == LockStep::Copy) {
-        ForgetShownReports();
-        CurrentPage = -1;
-        CurrentCopy = -1;
-        DisplayAPage(100);
-        Modified = true;
-        return;
-    }
-    ForgetShownReports();
-    AddRecentFile(ClientFileName);
-    UpdateRecentFilesMenu();
-    CurrentPage = -1;
-    CurrentCopy = -1;
-    DisplayAPage(100);
-}
+void TfrmMain::OpenPath(const QString& path) { OpenThroughDocument(path, false); }
 
 void TfrmMain::ReOpenClick(int index) {
     CommitFocusedField();
@@ -278,33 +190,7 @@ void TfrmMain::ReOpenClick(int index) {
         }
         return;
     }
-    ClientFileLock newLock;
-    std::string lockError;
-    const LockStep step = LockBeforeOpen(entry, newLock, lockError);
-    if (step == LockStep::Cancelled) return;
-    const std::optional<FileFingerprint> read = FingerprintOfFile(chosen);
-    auto store = std::make_unique<TAnswer>();
-    Worksheets sheets;
-    int endedEarlyAt = 0;
-    if (!ReadNoticingEarlyEnd(entry, *store, sheets, endedEarlyAt)) {
-        ReportError(1154, entry.toStdString());
-        return;  // the current client stays as it was
-    }
-    Answers = std::move(store);
-    Sheets = std::move(sheets);
-    if (endedEarlyAt > 0) {
-        OpenRecovered(entry, endedEarlyAt);
-        return;
-    }
-    Modified = false;
-    TakeOpenedFile(entry, step, newLock, lockError, read);
-    RecoveredFrom.clear();
-    ForgetShownReports();
-    const bool copy = Modified;
-    CurrentPage = -1;
-    CurrentCopy = -1;
-    DisplayAPage(100);
-    Modified = copy;
+    OpenThroughDocument(entry, true);
 }
 
 namespace {
@@ -325,7 +211,7 @@ QString WorksheetPlace(AnswerPlace place, int row, int column) {
 // The client file is cp1252: a character it lacks would be saved as "?". The user is told
 // which fields hold such characters and may go back to change them; true to save anyway.
 bool TfrmMain::ConfirmUnencodableAnswers() {
-    const std::vector<UnencodableAnswer> found = FindUnencodableAnswers(*Answers, Sheets);
+    const std::vector<UnencodableAnswer> found = FindUnencodableAnswers(Answers(), Sheets());
     if (found.empty()) return true;
     const QString psf = QString::fromStdString(settings.psfFolder);
     QStringList lines;
@@ -363,83 +249,72 @@ bool TfrmMain::ConfirmUnencodableAnswers() {
 void TfrmMain::StoreScreen() {
     CommitFocusedField();
     if (OpenWorksheet) OpenWorksheet->SaveStringGrid();
-    if (CurrentPage != -1) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+    if (CurrentPage != -1) Components2Answers(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
 }
 
 bool TfrmMain::SaveFile() {
     StoreScreen();
     // An untitled client needs a name; a read-only one may not replace its file.
-    if (IsUntitled(ClientFileName) || ReadOnlyClient) {
-        SaveAsClick();
-        return !Modified;
+    if (doc_->IsUntitled() || doc_->ReadOnly()) {
+        SaveAsClick(true);
+        return !Modified();
     }
-    if (!clientLock_.Held()) {
-        // A client named but not yet locked (imported, restored, a folder that took no lock):
-        // lock it now, and never write a file another program has open.
-        const LockAttempt attempt = clientLock_.Acquire(ClientFileName.toStdString());
-        if (attempt.outcome == LockOutcome::HeldByOther) {
-            prompts_->Warn(this, "Save",
-                           QString::fromStdString(LockHeldMessage(ClientFileName.toStdString(), attempt.owner)) +
-                               "\n\nThe client was not saved: save it under another name with Save As.");
-            return false;
-        }
-    }
-    return WriteClientTo(ClientFileName, true);
+    if (!ConfirmUnencodableAnswers()) return false;
+    auto save = [this](SaveMode mode) {
+        BusyCursor busy;
+        return doc_->Save(mode);
+    };
+    return FinishSave(save(SaveMode::CheckDisk), ClientFileName(), save);
 }
 
-bool TfrmMain::WriteClientTo(const QString& path, bool checkDisk) {
-    if (!ConfirmUnencodableAnswers()) return false;
-    if (checkDisk) {
+bool TfrmMain::FinishSave(SaveResult result, const QString& path, const std::function<SaveResult(SaveMode)>& again) {
+    if (result.status == SaveStatus::ChangedOnDisk) {
         // Somebody else's save is never replaced without asking. A file that appeared under
         // this name after the client got it (an imported or restored client) counts too.
-        const bool changed = onDisk_ ? CompareWithDisk(path.toStdString(), *onDisk_) == DiskChange::Changed
-                                     : QFileInfo::exists(path);
-        if (changed) {
-            const QString text = "The file " + path +
-                                 " has changed since you opened or last saved it: somebody else may have saved it.\n\n"
-                                 "Overwrite replaces their version with yours; Save As... keeps both.";
-            switch (prompts_->AskChangedFile(this, text)) {
-            case ChangedFileChoice::Overwrite: break;
-            case ChangedFileChoice::SaveAs:
-                SaveAsClick(true);
-                return !Modified;
-            default: return false;
-            }
+        const QString text = "The file " + path +
+                             " has changed since you opened or last saved it: somebody else may have saved it.\n\n"
+                             "Overwrite replaces their version with yours; Save As... keeps both.";
+        switch (prompts_->AskChangedFile(this, text)) {
+        case ChangedFileChoice::Overwrite: result = again(SaveMode::Overwrite); break;
+        case ChangedFileChoice::SaveAs:
+            SaveAsClick(true);
+            return !Modified();
+        default: return false;
         }
     }
-    std::string error;
-    bool ok;
-    std::string bytes;
-    {
-        BusyCursor busy;
-        bytes = WriteClientFile(*Answers, Sheets);
-        ok = SaveClientFile(path.toStdString(), *Answers, Sheets, &error);
-    }
-    if (!ok) {
-        // The previous file is whole; the changes stay marked as unsaved.
-        prompts_->Warn(this, "Save failed",
-                       "The client could not be saved to " + path + ".\n\nReason: " + QString::fromStdString(error) +
-                           "\n\nThe file as it was before is unchanged, and your changes are still open: save again, "
-                           "or choose another place with Save As.");
+    switch (result.status) {
+    case SaveStatus::Saved:
+        // The caption loses "(read-only)" or "(recovered from ...)" with the new name.
+        setWindowTitle(CaptionText());
+        UpdateMenuItems();
+        return true;
+    case SaveStatus::NeedsName:
+        SaveAsClick(true);
+        return !Modified();
+    case SaveStatus::LockedByOther:
+        prompts_->Warn(this, "Save",
+                       QString::fromStdString(LockHeldMessage(path.toStdString(), result.owner)) +
+                           "\n\nThe client was not saved: save it under another name with Save As.");
         return false;
+    case SaveStatus::ChangedOnDisk:  // asked again only after Overwrite, which does not ask
+    case SaveStatus::Failed: break;
     }
-    onDisk_ = FingerprintOfFile(path.toStdString());
-    if (recovery_) recovery_->Remove();
-    copiedHash_ = 0;
-    RecoveredFrom.clear();
-    Modified = false;
-    UpdateMenuItems();
-    return true;
+    // The previous file is whole; the changes stay marked as unsaved.
+    prompts_->Warn(this, "Save failed",
+                   "The client could not be saved to " + path + ".\n\nReason: " + QString::fromStdString(result.error) +
+                       "\n\nThe file as it was before is unchanged, and your changes are still open: save again, "
+                       "or choose another place with Save As.");
+    return false;
 }
 
 void TfrmMain::SaveAsClick(bool internal) {
     if (!internal) CommitFocusedField();
     FileDialogRequest request{"File|Save As Dialog", QString::fromStdString(AddPathDelimiter(settings.clientFolder)),
-                        ClientFileName, kFilter6, "gd6"};
-    if (IsUntitled(ClientFileName)) {
+                        ClientFileName(), kFilter6, "gd6"};
+    if (doc_->IsUntitled()) {
         // The ward's name, made fit for a file name; with no name "Untitled" (".gd6" alone
         // would be a hidden file).
-        QString ward = QString::fromStdString(Answers->Get(1, 0, 11)).trimmed();
+        QString ward = QString::fromStdString(Answers().Get(1, 0, 11)).trimmed();
         ward.replace('/', '-');
         request.fileName = (ward.isEmpty() ? QString("Untitled") : ward) + ".gd6";
     }
@@ -453,46 +328,24 @@ void TfrmMain::SaveAsClick(bool internal) {
             name = base + ".gd6";
         }
         if (IsUntitled(name)) {
-            // Not a name to keep a client under: SaveFile asks again.
-            ClientFileName = name;
-            SaveFile();
+            // Not a name to keep a client under: the dialog asks again.
+            SaveAsClick(true);
         } else {
             StoreScreen();
-            const QString previous = ClientFileName;
-            // Saving under the name it was read or written under is a Save, with its check of
-            // the disk; any other existing file was confirmed for replacing in the dialog.
-            const bool sameFile = !IsUntitled(previous) && SameFile(name, previous);
-            const bool checkDisk = sameFile && !ReadOnlyClient && onDisk_.has_value();
-            ClientFileLock newLock;
-            const bool haveLock = clientLock_.Held() && SameFile(QString::fromStdString(clientLock_.File()), name);
-            bool locked = true;
-            if (!haveLock) {
-                const LockAttempt attempt = newLock.Acquire(name.toStdString());
-                if (attempt.outcome == LockOutcome::HeldByOther) {
+            if (ConfirmUnencodableAnswers()) {
+                const std::string target = name.toStdString();
+                auto saveAs = [this, &target](SaveMode mode) {
+                    BusyCursor busy;
+                    return doc_->SaveAs(target, mode);
+                };
+                // Another program having that file open is said in the words of Save As.
+                SaveResult result = saveAs(SaveMode::CheckDisk);
+                if (result.status == SaveStatus::LockedByOther) {
                     prompts_->Warn(this, "Save As",
-                                   QString::fromStdString(LockHeldMessage(name.toStdString(), attempt.owner)) +
+                                   QString::fromStdString(LockHeldMessage(target, result.owner)) +
                                        "\n\nThe client was not saved: choose another name.");
-                    locked = false;
-                }
-            }
-            if (locked) {
-                const std::optional<FileFingerprint> known = onDisk_;
-                if (!sameFile) onDisk_.reset();
-                ClientFileName = name;
-                if (WriteClientTo(name, checkDisk)) {
-                    // (When the user chose Save As... again at the question about the disk,
-                    // that save has already taken its own name and lock.)
-                    if (ClientFileName == name) {
-                        ReadOnlyClient = false;
-                        // Releases the old file's lock; empty when the new folder takes no lock.
-                        if (!haveLock) clientLock_ = std::move(newLock);
-                        AddRecentFile(name);
-                    }
-                } else if (ClientFileName == name && !SameFile(name, previous)) {
-                    // Nothing was written: the client keeps the name it had, and the list gains
-                    // no entry for a file that does not exist.
-                    ClientFileName = previous;
-                    onDisk_ = known;
+                } else if (FinishSave(std::move(result), name, saveAs) && ClientFileName() == name) {
+                    AddRecentFile(name);
                 }
             }
         }
@@ -512,38 +365,36 @@ void TfrmMain::OpenGD5File() {
 }
 
 void TfrmMain::ImportPath(const QString& path) {
-    if (!ReadOverTemplateClient(path)) return;
-    // The imported client is not on disk yet: no lock until it is saved.
-    ForgetClientFile();
-    ClientFileName = QString::fromStdString(AddPathDelimiter(settings.clientFolder)) +
-                     QFileInfo(path).completeBaseName() + ".gd6";
-    CurrentPage = -1;
-    CurrentCopy = -1;
-    DisplayAPage(100);
+    FollowClientFolder();
+    const OpenResult result =
+        ReadNoticingEarlyEnd([&] { return doc_->ImportPrevious(path.toStdString(), settings.clientFolder); });
+    if (result.status == OpenStatus::Unreadable) {
+        // The reader has said why; the user starts from a new client.
+        if (!doc_->New()) ReportError(11340);
+        ShowNewClient();
+        return;
+    }
+    if (result.status == OpenStatus::OpenedRecovered) {
+        ShowOpened(result, path);
+        return;
+    }
+    if (result.templateRefused) ReportError(11340);
+    // The imported client is not on disk yet: it is saved under its new name at once.
+    ShowNewClient();
     SaveAsClick(true);
-    AddRecentFile(ClientFileName);
+    AddRecentFile(ClientFileName());
 }
 
 bool TfrmMain::WriteRecoveryCopy() {
-    if (!Modified || !recovery_) return false;
+    if (!doc_->HasUncopiedChanges()) return false;
     // The page's controls as they stand, read without leaving the field being typed in: the
     // copy never reformats, recalculates or reports under the user's hands. (A worksheet row
     // still being edited in its panel goes into the next copy, once it is stored.)
-    if (CurrentPage != -1) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
-    std::string bytes = WriteClientFile(*Answers, Sheets);
-    const std::uint64_t hash = ContentHash(bytes) | 1;  // never 0, which means "no copy"
-    if (hash == copiedHash_) return false;  // nothing changed since the last copy
-    copiedHash_ = hash;
+    if (CurrentPage != -1) Components2Answers(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
     // The snapshot is taken here; the disk is written on the writer's own thread.
-    recovery_->Submit(std::move(bytes), ClientFileName.toStdString(), ReadOnlyClient ? std::nullopt : onDisk_);
+    doc_->WriteRecoveryCopyNow();
     return true;
 }
-
-void TfrmMain::WaitForRecoveryWriter() {
-    if (recovery_) recovery_->Wait();
-}
-
-std::string TfrmMain::RecoveryCopyPath() const { return recovery_ ? recovery_->CopyPath() : std::string(); }
 
 void TfrmMain::OfferRecoveryCopies() {
     const std::vector<RecoveryEntry> found = FindOrphanedRecoveryCopies(RecoveryFolder(options_.home.toStdString()));
@@ -567,27 +418,20 @@ void TfrmMain::OfferRecoveryCopies() {
         // Restore: the client open now is put away first, as Open does.
         CommitFocusedField();
         if (!AskToSave()) return;
-        ClientFileLock newLock;
-        std::string lockError;
-        LockStep step = untitled ? LockStep::Copy : LockBeforeOpen(original, newLock, lockError);
-        if (step == LockStep::Cancelled) return;  // the copy stays for later
-        int endedEarlyAt = 0;
-        if (!ReadClientInto(QString::fromStdString(entry.copyPath), endedEarlyAt)) return;  // the reader said why
-        // What the original looked like when that program read or saved it: a Save compares
-        // the file with it, so another person's save since then is not replaced unasked.
-        std::optional<FileFingerprint> known;
-        if (entry.originalSize && entry.originalHash) known = FileFingerprint{*entry.originalSize, {}, *entry.originalHash};
-        TakeOpenedFile(original, step, newLock, lockError, known);
-        RecoveredFrom.clear();
-        ForgetShownReports();
-        CurrentPage = -1;
-        CurrentCopy = -1;
-        DisplayAPage(100);
-        Modified = true;
-        // This window keeps its own copy now; the old one goes once the new one is on disk.
-        WriteRecoveryCopy();
-        WaitForRecoveryWriter();
-        if (recovery_ && recovery_->HasCopy()) DiscardRecoveryCopy(entry);
+        FollowClientFolder();
+        OpenMode mode = OpenMode::Normal;
+        OpenResult result;
+        for (;;) {
+            // The document reads the copy, takes the original's name and lock, and keeps a copy
+            // of its own; the old copy goes once the new one is on disk.
+            result = ReadNoticingEarlyEnd([&] { return doc_->Restore(entry, mode); });
+            if (result.status != OpenStatus::LockedByOther) break;
+            const std::optional<OpenMode> chosen = AskLockedOpen(original, result.owner);
+            if (!chosen) return;  // the copy stays for later
+            mode = *chosen;
+        }
+        if (!result.Ok()) return;  // the reader said why; the copy stays
+        ShowOpened(result, original);
         UpdateMenuItems();
         return;  // one client at a time: the other copies are offered at the next start
     }

@@ -71,14 +71,18 @@ TfrmMain::TfrmMain(MainWindowOptions options) : options_(std::move(options)) {
     if (!options_.screenSize) options_.screenSize = PrimaryScreenSize;
     InstallErrorHandler();
     qApp->setStyleSheet(kStyleSheet);
+    // An empty client until the settings name the template client file (FormCreate).
+    DocumentSettings document;
+    document.recoveryFolder = RecoveryFolder(options_.home.toStdString());
+    doc_ = std::make_unique<ClientDocument>(std::move(document));
     FormCreate();
     qApp->installEventFilter(this);
 }
 
 TfrmMain::~TfrmMain() {
     // A window gone without closing (the program stopped) leaves its recovery copy for the
-    // next start; the lock is released with clientLock_.
-    if (recovery_) recovery_->Wait();
+    // next start; the document releases the lock.
+    doc_->WaitForRecoveryWriter();
     delete pdfTask_.data();  // a conversion still running is cancelled before its scratch goes
     qApp->removeEventFilter(this);
     SetErrorHandler(std::move(previousHandler_));
@@ -100,9 +104,15 @@ QString TfrmMain::ProgramSettingsPath() const {
 bool TfrmMain::fadePages() const { return options_.fadeIn && programSettings.pageFade; }
 
 QString TfrmMain::CaptionText() const {
-    if (!RecoveredFrom.isEmpty()) return FileNamePart(ClientFileName) + " (recovered from " + RecoveredFrom + ")";
-    if (ReadOnlyClient) return FileNamePart(ClientFileName) + " (read-only)";
-    return FileNamePart(ClientFileName);
+    const QString name = FileNamePart(ClientFileName());
+    if (!doc_->RecoveredFrom().empty())
+        return name + " (recovered from " + FileNamePart(QString::fromStdString(doc_->RecoveredFrom())) + ")";
+    if (doc_->ReadOnly()) return name + " (read-only)";
+    return name;
+}
+
+void TfrmMain::MarkModified() {
+    if (!building_) doc_->MarkModified();
 }
 QString TfrmMain::FileNamePart(const QString& path) const { return QFileInfo(path).fileName(); }
 
@@ -115,16 +125,8 @@ QToolButton* TfrmMain::Button(const QString& name) const {
     return it == buttons.end() ? nullptr : it->second;
 }
 
-void TfrmMain::ResetWorksheets() {
-    Sheets = Worksheets{};
-    Sheets.ASchedList.SetRowCount(1);
-    Sheets.ESchedList.SetRowCount(1);
-    Sheets.TSchedList.SetRowCount(1);
-}
-
 void TfrmMain::FormCreate() {
     LabelFontReduction = 0.0;
-    Answers = std::make_unique<TAnswer>();
 
     // Layout: the two toolbars on top, the tree on the left, the page in a scroll box.
     auto* central = new QWidget(this);
@@ -169,20 +171,21 @@ void TfrmMain::FormCreate() {
     folders = DefaultFolders(options_.home.toStdString(), options_.programFolder.toStdString());
     settings = DefaultSettings(folders);
     settings.wordProgram = "WINWORD.EXE";
-    ResetWorksheets();
     CurrentPage = -1;
     CurrentCopy = -1;
     PageScale = 1.0;
     if (QFile::exists(IniPath())) ReadINI(IniPath().toStdString(), settings);
     programSettings = ReadProgramSettings(ProgramSettingsPath().toStdString());
-    // Each window of the process keeps its own recovery copy.
-    static int windows = 0;
-    recovery_ = std::make_unique<RecoveryWriter>(RecoveryFolder(options_.home.toStdString()),
-                                                 std::to_string(ThisProcessId()) + "-" + std::to_string(++windows));
+    // A recovery copy is due the set minutes after the first change since the last copy; the
+    // timer only looks whether one is due, which costs nothing while the client is unchanged.
     if (programSettings.recoveryMinutes > 0) {
+        const std::chrono::minutes interval(programSettings.recoveryMinutes);
+        doc_->SetRecoveryInterval(interval);
         recoveryTimer_ = new QTimer(this);
-        recoveryTimer_->setInterval(std::chrono::minutes(programSettings.recoveryMinutes));
-        connect(recoveryTimer_, &QTimer::timeout, this, [this] { WriteRecoveryCopy(); });
+        recoveryTimer_->setInterval(std::min<std::chrono::milliseconds>(interval, std::chrono::seconds(5)));
+        connect(recoveryTimer_, &QTimer::timeout, this, [this] {
+            if (doc_->RecoveryCopyDue()) WriteRecoveryCopy();
+        });
         recoveryTimer_->start();
     }
 
@@ -198,15 +201,8 @@ void TfrmMain::FormCreate() {
         if (!QFile::exists(to) && QFile::exists(from)) QFile::copy(from, to);
     }
 
-    ClientFileName = "Untitled.gd6";
-    if (QFile::exists(clientDefault)) {
-        if (!ReadClientFileAt(clientDefault.toStdString(), *Answers, Sheets)) {
-            ReportError(11340);
-            Answers = std::make_unique<TAnswer>();
-            ResetWorksheets();
-            return;
-        }
-    }
+    doc_->SetTemplateFile(clientDefault.toStdString());
+    if (!doc_->New()) ReportError(11340);
     settings.wordProgram = "WINWORD.EXE";
 }
 
@@ -373,7 +369,7 @@ bool TfrmMain::HandleOverrideKey(QWidget* w, QKeyEvent* key) {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     CommitFocusedField();
-    if (Modified) {
+    if (Modified()) {
         const Reply reply = prompts_->AskYesNoCancel(this, "Do You Want To Save Your Changes");
         if (reply == Reply::Cancel) {
             event->ignore();
@@ -392,8 +388,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     WriteProgramSettings(ProgramSettingsPath().toStdString(), programSettings, &error);
     // Closed with the changes saved or given up: neither the copy nor the lock is needed.
     if (recoveryTimer_) recoveryTimer_->stop();
-    if (recovery_) recovery_->Remove();
-    clientLock_.Release();
+    doc_->Close();
     event->accept();
 }
 

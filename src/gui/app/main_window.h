@@ -1,14 +1,14 @@
-// The main window: the one long-lived window. It owns the current client's answer store
-// and worksheets, the run's settings, the navigation tree, the menus, the two toolbars and
-// the page panel in which one page copy at a time is shown.
+// The main window: the one long-lived window. It holds the open client as a document (its
+// answers and worksheets, its file name and modified flag, its lock and recovery copy), the
+// run's settings, the navigation tree, the menus, the two toolbars and the page panel in
+// which one page copy at a time is shown. The window runs the commands and asks the user;
+// the document keeps the rules of the file.
 #pragma once
 
 #include "answers/answer_store.h"
+#include "files/client_document.h"
 #include "app/user_prompts.h"
 #include "config/program_settings.h"
-#include "files/file_fingerprint.h"
-#include "files/lock_file.h"
-#include "files/recovery.h"
 #include "config/settings.h"
 #include "output/rtf_merge.h"
 #include "platform/platform.h"
@@ -71,13 +71,20 @@ public:
     explicit TfrmMain(MainWindowOptions options);
     ~TfrmMain() override;
 
+    // ---- the open client ----
+    ClientDocument& Document() { return *doc_; }
+    const ClientDocument& Document() const { return *doc_; }
+    TAnswer& Answers() { return doc_->Answers(); }
+    Worksheets& Sheets() { return doc_->Sheets(); }
+    // The full path of the client file, or "Untitled.gd6".
+    QString ClientFileName() const { return QString::fromStdString(doc_->FileName()); }
+    bool Modified() const { return doc_->Modified(); }
+    // A change made by the user (never the window's own filling of a page).
+    void MarkModified();
+
     // ---- state (read by tests and commands) ----
-    std::unique_ptr<TAnswer> Answers;
-    Worksheets Sheets;
     Settings settings;
     Folders folders;
-    QString ClientFileName = "Untitled.gd6";
-    bool Modified = false;
     int CurrentPage = -1;
     int CurrentCopy = -1;
     double PageScale = 1.0;
@@ -90,20 +97,13 @@ public:
     int TreeWidth = 0;
     // The program's own settings (page fade, ...), kept beside tlw6.ini.
     ProgramSettings programSettings;
-    // The file a recovered (untitled) client was read from; empty for any other client.
-    QString RecoveredFrom;
-    // Opened without a lock (another program has it open, or its folder takes no lock): the
-    // caption says so and Save acts as Save As.
-    bool ReadOnlyClient = false;
-    // The lock this window holds on its client file ("" in File() when none).
-    const ClientFileLock& ClientLock() const { return clientLock_; }
 
     // ---- recovery copies ----
-    // Takes a copy of a client with unsaved changes, as the timer does; the copy is written in
-    // the background. True when a copy was handed to the writer.
+    // Takes a copy of a client changed since the last copy, as the timer does when one is due;
+    // the copy is written in the background. True when a copy was handed to the writer.
     bool WriteRecoveryCopy();
-    void WaitForRecoveryWriter();
-    std::string RecoveryCopyPath() const;
+    void WaitForRecoveryWriter() { doc_->WaitForRecoveryWriter(); }
+    std::string RecoveryCopyPath() const { return doc_->RecoveryCopyPath(); }
     // At start: the copies left by programs that stopped are offered (Restore, Discard, Later).
     void OfferRecoveryCopies();
 
@@ -234,25 +234,26 @@ private:
     void SelectTreeItemOfPage();
     void ScrollOnEnter(QWidget* sender);
     bool AskToSave();   // the save prompt; false when the user cancels
-    // The lock before a client file is read: the lock taken into `newLock`, or the user's
-    // choice for a file another program holds. `lockError` is set when the folder takes no lock.
-    enum class LockStep { Locked, ReadOnly, Copy, Cancelled };
-    LockStep LockBeforeOpen(const QString& path, ClientFileLock& newLock, std::string& lockError);
-    // The client just read from `path` becomes the window's file after LockBeforeOpen.
-    void TakeOpenedFile(const QString& path, LockStep step, ClientFileLock& newLock, const std::string& lockError,
-                        const std::optional<FileFingerprint>& read);
-    // The client has no file any more (New, a recovered or imported client): no lock, no
-    // fingerprint, no recovery copy of the one before.
-    void ForgetClientFile();
+    // Opens a client file through the document: the question when another program has it
+    // open, the messages for a folder that takes no lock and a file that ends early. With
+    // `fromRecentList` a file the reader refuses leaves the current client as it was (1154);
+    // otherwise the user starts from a new client. True when a client was opened.
+    bool OpenThroughDocument(const QString& path, bool fromRecentList);
+    // The document's answer to an open or a restore, said to the user, and the page shown.
+    // False when nothing was opened.
+    bool ShowOpened(const OpenResult& result, const QString& path);
+    // The user's choice for a file another program has open; nullopt for Cancel.
+    std::optional<OpenMode> AskLockedOpen(const QString& path, const LockOwner& owner);
+    // The outcome of a save said to the user; asks Overwrite / Save As... / Cancel for a file
+    // changed on disk and saves again as chosen. True when the client was saved.
+    bool FinishSave(SaveResult result, const QString& path, const std::function<SaveResult(SaveMode)>& again);
     // Commits what is on screen into the store before a save or a recovery copy.
     void StoreScreen();
-    // Writes the client to `path`; with `checkDisk` a file that changed since it was read or
-    // written is not replaced without asking.
-    bool WriteClientTo(const QString& path, bool checkDisk);
-    bool ReadTemplateClient();
-    bool ReadOverTemplateClient(const QString& path);
     void AddRecentFile(const QString& name);
-    void ResetWorksheets();
+    // The template client file in the client folder, which the user can move.
+    void FollowClientFolder();
+    // The first page of a client just opened, with the reports of the one before forgotten.
+    void ShowNewClient();
     QString ConfigFolder() const;
     QString IniPath() const;
     void InstallErrorHandler();
@@ -271,13 +272,6 @@ private:
     void Gathered(const std::function<void()>& run);
     void MarkReportedFields(const std::vector<ErrorReport>& reports);
     void ForgetShownReports();
-    // Reads a client file into a fresh client started from the template. Returns false when
-    // the file was refused (the reader has said why); `endedEarlyAt` is set to the first line
-    // that could not be read when the file ends early, else 0.
-    bool ReadClientInto(const QString& path, int& endedEarlyAt);
-    // Opens what could be read of a file that ends early as an untitled, recovered copy.
-    void OpenRecovered(const QString& path, int endedEarlyAt);
-    void EnsureWorksheetRows();
     bool ConfirmUnencodableAnswers();
     bool HandleOverrideKey(QWidget* w, QKeyEvent* key);
     void RunTreeItem(QTreeWidgetItem* item);
@@ -287,11 +281,8 @@ private:
     bool fadePages() const;
 
     MainWindowOptions options_;
-    ClientFileLock clientLock_;
-    std::optional<FileFingerprint> onDisk_;  // the client file as last read or written
-    std::unique_ptr<RecoveryWriter> recovery_;
-    std::uint64_t copiedHash_ = 0;           // the contents of the last recovery copy
-    QTimer* recoveryTimer_ = nullptr;
+    std::unique_ptr<ClientDocument> doc_;
+    QTimer* recoveryTimer_ = nullptr;  // looks every few seconds whether a recovery copy is due
     std::unique_ptr<UserPrompts> ownPrompts_;
     UserPrompts* prompts_ = nullptr;
     bool firstShowDone_ = false;

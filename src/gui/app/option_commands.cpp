@@ -53,14 +53,14 @@ void TfrmMain::NewForm(int page) {
     const std::string name = FormNameOf(page);
     try {
         Gathered([&] {
-            if (!AddContinuationCopy(*Answers, page)) {
+            if (!AddContinuationCopy(Answers(), page)) {
                 ReportError(11860);
                 return;
             }
-            const int n = Answers->PgCt(page) - 1;
-            if (CurrentPage != -1) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+            const int n = Answers().PgCt(page) - 1;
+            if (CurrentPage != -1) Components2Answers(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
             RunPass(false);
-            Modified = true;
+            MarkModified();
             QString failure;
             if (!ShowPage(page * 100 + n, &failure)) ReportError(11070, name + ": " + failure.toStdString());
         });
@@ -77,7 +77,7 @@ bool TfrmMain::PresentContinuationDlg(int page, int& copy) {
         const int second = SecondPageOf(page);
         const bool showing = CurrentPage == page || (second > 0 && CurrentPage == second) ||
                              (page == 8 && CurrentPage == 9) || (page == 13 && CurrentPage == 14);
-        TfrmMultiple chooser(*Answers, page, this, showing ? CurrentCopy : 0);
+        TfrmMultiple chooser(Answers(), page, this, showing ? CurrentCopy : 0);
         const bool ok = prompts_->Exec(chooser) == QDialog::Accepted;
         if (ok) chooser.cbtnOkClick();
         CopyChooserSelection = chooser.Selection;
@@ -95,11 +95,11 @@ void TfrmMain::ContinuationDlg(int page) {
         int copy = 0;
         const bool chooser = page == 4 || page == 8 || page == 10 || page == 11 || page == 12 || page == 13 ||
                              page == 15 || page == 21 || page == 23 || page == 33 || page == 61;
-        if (chooser && Answers->PgCt(page) >= 2) {
+        if (chooser && Answers().PgCt(page) >= 2) {
             if (!PresentContinuationDlg(page, copy)) return;
         }
         Gathered([&] {
-            if (CurrentPage != -1) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+            if (CurrentPage != -1) Components2Answers(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
             RunPass(false);
             QString failure;
             if (!ShowPage(page * 100 + copy, &failure)) ReportError(11063, name + ": " + failure.toStdString());
@@ -119,16 +119,16 @@ void TfrmMain::DeleteForm(int page) {
     }
     CommitFocusedField();
     try {
-        const int n = Answers->PgCt(page);
+        const int n = Answers().PgCt(page);
         if (n <= 0) return;  // nothing to delete
         int k = 0;
         if (n >= 2 && !PresentContinuationDlg(page, k)) return;
         if (prompts_->AskYesNo(this, "Are You Sure You Want To Delete a " + QString::fromStdString(name) + " Page?") != Reply::Yes)
             return;
         Gathered([&] {
-            if (CurrentPage != -1) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
-            DeleteContinuationCopy(*Answers, page, k);
-            Modified = true;
+            if (CurrentPage != -1) Components2Answers(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
+            DeleteContinuationCopy(Answers(), page, k);
+            MarkModified();
             RunPass(false);
             // The copies behind the deleted one moved: the page on screen is built again, the
             // same copy when it still exists, else the form's first copy, so that no control
@@ -138,8 +138,8 @@ void TfrmMain::DeleteForm(int page) {
             QString failure;
             bool shown = true;
             if (showingForm) {
-                const int copy = CurrentCopy < Answers->PgCt(page) ? CurrentCopy : 0;
-                shown = Answers->PgCt(page) > 0 ? ShowPage(CurrentPage * 100 + copy, &failure) : ShowPage(100, &failure);
+                const int copy = CurrentCopy < Answers().PgCt(page) ? CurrentCopy : 0;
+                shown = Answers().PgCt(page) > 0 ? ShowPage(CurrentPage * 100 + copy, &failure) : ShowPage(100, &failure);
             } else if (CurrentPage != -1) {
                 shown = ShowPage(CurrentPage * 100 + CurrentCopy, &failure);
             }
@@ -183,9 +183,9 @@ void TfrmMain::OverrideClick(bool fromMenu) {
         field = TagOf(box);
     }
     if (!TAnswer::IsField(CurrentPage, field)) return;
-    Answers->SetOvRide(CurrentPage, CurrentCopy, field, !Answers->OvRide(CurrentPage, CurrentCopy, field));
+    Answers().SetOvRide(CurrentPage, CurrentCopy, field, !Answers().OvRide(CurrentPage, CurrentCopy, field));
     CompleteCalc();
-    Modified = true;
+    MarkModified();
     UpdateMenuItems();
     focused->setFocus();
     SetOverride(focused);
@@ -290,7 +290,7 @@ void TfrmMain::Inserttoday() {
     if (auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
         if (e->isReadOnly()) return;
         e->setText(QString::fromStdString(FormatShortDate(Today())));
-        if (pnlMainForm->isAncestorOf(e)) Modified = true;
+        if (pnlMainForm->isAncestorOf(e)) MarkModified();
     }
 }
 

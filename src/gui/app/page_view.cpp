@@ -41,7 +41,7 @@ void TfrmMain::CommitFocusedField() {
 }
 
 void TfrmMain::DisplayAPage(int tag) {
-    if (CurrentPage != -1 && Answers) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+    if (CurrentPage != -1) Components2Answers(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
     mnuInvisible->setData(tag);
     ShowPage(tag);
     UpdateMenuItems();
@@ -59,7 +59,6 @@ bool TfrmMain::ShowPage(int tag, QString* failure) {
     if (fadeAnimation_) fadeAnimation_->stop();
     CurrentPage = tag / 100;
     CurrentCopy = tag % 100;
-    const bool modified = Modified;
     pnlToolBar->setVisible(ShowIconToolbar);
     pnlCaptionButtonBar->setVisible(ShowLabelToolbar);
     const int firstField = FirstFieldTag(CurrentPage);
@@ -92,7 +91,6 @@ bool TfrmMain::ShowPage(int tag, QString* failure) {
     SelectTreeItemOfPage();
     setWindowTitle(CaptionText());
     UpdatePageOfCopies();
-    Modified = modified;
     VertScrollBox1->verticalScrollBar()->setValue(0);
 
     if (root && fadePages()) {
@@ -127,9 +125,9 @@ void TfrmMain::UpdatePageOfCopies() {
     if (page == 22 || page == 24 || page == 34) counted = page - 1;
     if (page == 9) counted = 8;
     if (page == 14) counted = 13;
-    const bool copies = page >= 0 && Answers &&
+    const bool copies = page >= 0 &&
                         (IsContinuationForm(counted) || counted == 8 || counted == 12 || counted == 13);
-    const int n = copies ? Answers->PgCt(counted) : 0;
+    const int n = copies ? Answers().PgCt(counted) : 0;
     if (!copies || n < 1) {
         lblPageOfCopies->clear();
         return;
@@ -150,15 +148,15 @@ void TfrmMain::DisplayControls(QWidget* container) {
                         if (panel->isVisible()) panel->raise();
                     }
                 } else {
-                    Answer2Components(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+                    Answer2Components(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
                     RecalculatePage(false);
                 }
             });
         } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
             c->setFocusPolicy(Qt::StrongFocus);
-            connect(c, &QCheckBox::clicked, this, [this] { Modified = true; });
+            connect(c, &QCheckBox::clicked, this, [this] { MarkModified(); });
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            connect(e, &QLineEdit::textEdited, this, [this] { Modified = true; });
+            connect(e, &QLineEdit::textEdited, this, [this] { MarkModified(); });
             e->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(e, &QWidget::customContextMenuRequested, this,
                     [this, e](const QPoint& pos) { popMain->popup(e->mapToGlobal(pos)); });
@@ -185,13 +183,13 @@ void TfrmMain::DisplayControls(QWidget* container) {
             connect(m, &QWidget::customContextMenuRequested, this,
                     [this, m](const QPoint& pos) { popMain->popup(m->mapToGlobal(pos)); });
             connect(m, &QPlainTextEdit::textChanged, this, [this] {
-                if (!building_) Modified = true;
+                MarkModified();
             });
             const QString style = StyleOf(m);
             if (style == "MEMOOVERRIDEABLE") m->setReadOnly(true);
             if (style == "MEMOOVERRIDDEN") m->setReadOnly(false);
         } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
-            connect(cb, &QComboBox::activated, this, [this] { Modified = true; });
+            connect(cb, &QComboBox::activated, this, [this] { MarkModified(); });
         }
     }
 }
@@ -211,8 +209,7 @@ void TfrmMain::FocusFieldTag(int tag) {
 }
 
 void TfrmMain::RecalculatePage(bool storeFirst) {
-    if (!Answers) return;
-    if (storeFirst) Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+    if (storeFirst) Components2Answers(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
     RunPass(true);
 }
 
@@ -262,7 +259,6 @@ void TfrmMain::Gathered(const std::function<void()>& run) {
 void TfrmMain::ForgetShownReports() { shownReports_.clear(); }
 
 void TfrmMain::RunPass(bool fillPage) {
-    if (!Answers) return;
     Gathered([&] {
         struct InPass {
             bool& flag;
@@ -272,14 +268,13 @@ void TfrmMain::RunPass(bool fillPage) {
         ++passesRun_;
         {
             BusyCursor busy;
-            if (options_.recalc) options_.recalc(*Answers, Sheets);
+            if (options_.recalc) options_.recalc(Answers(), Sheets());
         }
         if (!fillPage) return;
-        const bool modified = Modified;
+        // Filling the page is not a change by the user.
         building_ = true;
-        Answer2Components(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
+        Answer2Components(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
         building_ = false;
-        Modified = modified;
     });
     UpdateCheckForms();  // the list of blanks follows every pass, without taking the focus
 }
@@ -337,10 +332,8 @@ void TfrmMain::CalcOnExit(QWidget* sender) {
                 if (formatted != e->text()) e->setText(formatted);
             }
         }
-        if (Answers) {
-            Components2Answers(pnlMainForm, *Answers, CurrentPage, CurrentCopy);
-            RunPass(true);
-        }
+        Components2Answers(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
+        RunPass(true);
     });
 }
 
@@ -355,7 +348,7 @@ void TfrmMain::ScrollOnEnter(QWidget* sender) {
 
 void TfrmMain::NextClick() {
     const int p = CurrentPage, c = CurrentCopy;
-    auto count = [this](int page) { return Answers->PgCt(page); };
+    auto count = [this](int page) { return Answers().PgCt(page); };
     int target = mnuInvisible->data().toInt();
     switch (p) {
     case 4: case 8: case 10: case 11: case 15: case 13:
@@ -387,7 +380,7 @@ void TfrmMain::PriorClick() {
         if (c == 0) return;
         target = p * 100 + c - 1;
         break;
-    case 13: target = c > 0 ? 1300 + c - 1 : 1200 + std::max(0, Answers->PgCt(12) - 1); break;
+    case 13: target = c > 0 ? 1300 + c - 1 : 1200 + std::max(0, Answers().PgCt(12) - 1); break;
     case 22: case 24: case 34: target = (p - 1) * 100 + c; break;
     case 61: target = 6100; break;
     case 29: target = 2800; break;
@@ -439,13 +432,13 @@ void TfrmMain::UpdateMenuItems() {
         Button("cbtnRefresh")->setVisible(true);
         Button("cbtnSmlRefresh")->setVisible(true);
         for (int p : kContinuationForms) {
-            const bool show = Answers && Answers->PgCt(p) > 0;
+            const bool show = Answers().PgCt(p) > 0;
             for (QTreeWidgetItem* it : contItems_[p]) it->setHidden(!show);
             for (QAction* a : contActions_[p]) a->setVisible(show);
         }
     }
     const int p = CurrentPage, c = CurrentCopy;
-    auto count = [this](int page) { return Answers ? Answers->PgCt(page) : 0; };
+    auto count = [this](int page) { return Answers().PgCt(page); };
     bool prior = false, next = false;
     switch (p) {
     case 4: case 8: case 10: case 11: case 15: prior = c > 0; next = c < count(p) - 1; break;

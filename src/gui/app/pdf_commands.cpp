@@ -84,7 +84,7 @@ void TfrmMain::SaveJobAsPdf(bool pdfa) {
         prompts_->Inform(this, "Save as PDF", "A PDF is still being made. Wait for it, or cancel it in the status bar.");
         return;
     }
-    const QFileInfo proposed(ProposedPdf(ClientFileName, settings.clientFolder));
+    const QFileInfo proposed(ProposedPdf(ClientFileName(), settings.clientFolder));
     const auto chosen = prompts_->SaveFileName(
         this, FileDialogRequest{"Save as PDF", proposed.absolutePath(), proposed.fileName(), "PDF Files (*.pdf)", "pdf"});
     if (!chosen || chosen->isEmpty()) return;
@@ -102,7 +102,7 @@ void TfrmMain::PreviewJob(bool pdfa) {
         return;
     }
     if (preview_) preview_->close();
-    const QString proposed = ProposedPdf(ClientFileName, settings.clientFolder);
+    const QString proposed = ProposedPdf(ClientFileName(), settings.clientFolder);
     // The preview's PDF lives in its own scratch folder as long as the preview is open.
     auto scratch = std::make_shared<QTemporaryDir>(QDir::tempPath() + "/tallowby-preview-XXXXXX");
     const QString pdf = scratch->filePath(QFileInfo(proposed).completeBaseName() + ".pdf");

@@ -28,12 +28,12 @@ void TfrmMain::SendToWordProcessor(TfrmSelectedForms::Choice preferred) {
     dialog.SetDefaultChoice(preferred);
     // Beside each checked form, the blanks it would print empty as the answers stand after
     // the last pass (nothing is recalculated until the user confirms).
-    if (const BlankCatalogue* catalogue = Catalogue(false); catalogue && Answers) {
+    if (const BlankCatalogue* catalogue = Catalogue(false); catalogue) {
         std::set<int> all;
         for (int r = 1; r <= 51; ++r) all.insert(r);
         std::map<int, int> counts;
         for (int r = 1; r <= 51; ++r) counts[r] = 0;
-        for (const Blank& b : FindBlanks(*Answers, *catalogue, all)) ++counts[b.row];
+        for (const Blank& b : FindBlanks(Answers(), *catalogue, all)) ++counts[b.row];
         for (int r = 48; r <= 51; ++r) counts.erase(r);  // the print-outs print the worksheets
         dialog.SetBlankCounts(std::move(counts));
     }
@@ -57,8 +57,8 @@ void TfrmMain::SendToWordProcessor(TfrmSelectedForms::Choice preferred) {
 bool TfrmMain::AssemblePrintJob(const std::set<int>& rows) {
     RecalculatePage(true);
     const PrintFolders printFolders{settings.rtfFolder, folders.datFolder};
-    if (!PrintSelectedForms(*Answers, Sheets, mergeState, printFolders, rows,
-                            FileNamePart(ClientFileName).toStdString(), PrintDocument))
+    if (!PrintSelectedForms(Answers(), Sheets(), mergeState, printFolders, rows,
+                            FileNamePart(ClientFileName()).toStdString(), PrintDocument))
         return false;  // reported; nothing is written and no word processor starts
     // The print-outs were rebuilt; what is shown stays as the user left it.
     RecalculatePage(false);
@@ -139,7 +139,7 @@ const BlankCatalogue* TfrmMain::Catalogue(bool report) {
 void TfrmMain::CheckFormsClick() { OpenCheckForms(LastCheckedRows); }
 
 void TfrmMain::OpenCheckForms(const std::set<int>& chosen) {
-    if (!Answers || !Catalogue(true)) return;
+    if (!Catalogue(true)) return;
     std::set<int> rows = chosen;
     if (rows.empty())
         for (int r = 1; r <= 51; ++r) rows.insert(r);
@@ -152,7 +152,7 @@ void TfrmMain::OpenCheckForms(const std::set<int>& chosen) {
     checkForms_->SetRows(rows);
     // The list shows the answers as they stand: the field being edited is committed first.
     RecalculatePage(true);
-    checkForms_->SetBlanks(FindBlanks(*Answers, *Catalogue(false), rows));
+    checkForms_->SetBlanks(FindBlanks(Answers(), *Catalogue(false), rows));
     if (opening) {
         // Beside the page: against the right edge of the window, on the screen.
         const QRect frame = frameGeometry();
@@ -172,15 +172,15 @@ void TfrmMain::OpenCheckForms(const std::set<int>& chosen) {
 }
 
 void TfrmMain::UpdateCheckForms() {
-    if (!checkForms_ || !checkForms_->isVisible() || !Answers) return;
+    if (!checkForms_ || !checkForms_->isVisible()) return;
     const BlankCatalogue* catalogue = Catalogue(false);
     if (!catalogue) return;
-    checkForms_->SetBlanks(FindBlanks(*Answers, *catalogue, checkForms_->Rows()));
+    checkForms_->SetBlanks(FindBlanks(Answers(), *catalogue, checkForms_->Rows()));
 }
 
 void TfrmMain::JumpToAnswer(const FieldRef& source) {
-    if (!Answers || source.page < 0 || source.page >= kPageCount) return;
-    if (source.page != 1 && source.copy >= Answers->PgCt(source.page)) return;
+    if (source.page < 0 || source.page >= kPageCount) return;
+    if (source.page != 1 && source.copy >= Answers().PgCt(source.page)) return;
     if (source.page != CurrentPage || source.copy != CurrentCopy) DisplayAPage(source.page * 100 + source.copy);
     activateWindow();
     raise();

@@ -9,7 +9,7 @@ namespace {
 template <class Window, class... Args>
 void RunWorksheet(TfrmMain& main, Args&&... args) {
     main.CommitFocusedField();
-    Window window(std::forward<Args>(args)..., main.Prompts(), [&main] { main.Modified = true; }, &main);
+    Window window(std::forward<Args>(args)..., main.Prompts(), [&main] { main.MarkModified(); }, &main);
     main.OpenWorksheet = &window;
     struct Clear {
         TfrmMain& m;
@@ -22,8 +22,8 @@ void RunWorksheet(TfrmMain& main, Args&&... args) {
 }
 } // namespace
 
-void TfrmMain::AssetWorksheetClick() { RunWorksheet<TfrmAssetWorksheet>(*this, Sheets.ASchedList); }
-void TfrmMain::ExpenseWorksheetClick() { RunWorksheet<TfrmExpenseWorksheet>(*this, Sheets.ESchedList); }
-void TfrmMain::TimeWorksheetClick() { RunWorksheet<TfrmTimeWorksheet>(*this, Sheets.TSchedList, settings.hourlyRate); }
+void TfrmMain::AssetWorksheetClick() { RunWorksheet<TfrmAssetWorksheet>(*this, Sheets().ASchedList); }
+void TfrmMain::ExpenseWorksheetClick() { RunWorksheet<TfrmExpenseWorksheet>(*this, Sheets().ESchedList); }
+void TfrmMain::TimeWorksheetClick() { RunWorksheet<TfrmTimeWorksheet>(*this, Sheets().TSchedList, settings.hourlyRate); }
 
 } // namespace tlw::gui
