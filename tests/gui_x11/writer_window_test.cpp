@@ -101,7 +101,7 @@ private slots:
         TfrmMain win(o);
         win.show();
         QVERIFY(QTest::qWaitForWindowExposed(&win));
-        win.Answers->Set(1, 0, 14, "Zoë Müller");
+        win.Answers().Set(1, 0, 14, "Zoë Müller");
 
         win.SendToWordProcessor();
         QCOMPARE(started.size(), size_t(1));
@@ -137,7 +137,7 @@ private slots:
         QVERIFY2(caption.contains("send_temp.RTF"), qPrintable(caption));
         QVERIFY2(caption.contains("Writer"), qPrintable(caption));
         qInfo("Writer window \"%s\" after %lld ms", qPrintable(caption), static_cast<long long>(clock.elapsed()));
-        win.Modified = false;
+        win.Document().Close();
     }
 };
 
