@@ -2,6 +2,7 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "calc/recalc.h"
+#include "platform/end_request.h"
 #include "platform/platform.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     options.recalc = [](tlw::TAnswer& store, const tlw::Worksheets& sheets) { tlw::Calculate(store, sheets); };
     tlw::gui::TfrmMain window(options);
     window.show();
+    // Logged out or shut down with unsaved changes: they are kept for the next start.
+    tlw::gui::CallOnEndRequest(&window, [&window] { window.EndOnRequest(); });
     // Once the window stands: the recovery copies of a program that stopped are offered, then
     // tallowby FILE opens the file.
     const QStringList args = QApplication::arguments();

@@ -367,6 +367,24 @@ bool TfrmMain::HandleOverrideKey(QWidget* w, QKeyEvent* key) {
     return true;
 }
 
+void TfrmMain::WriteSettingsFiles() {
+    QDir().mkpath(ConfigFolder());
+    WriteINI(IniPath().toStdString(), settings);
+    std::string error;
+    WriteProgramSettings(ProgramSettingsPath().toStdString(), programSettings, &error);
+}
+
+void TfrmMain::EndOnRequest() {
+    // Nobody can be asked now: changes not yet in the recovery copy go into it, and the copy
+    // stays for the next start, which offers it back. The lock goes with the document.
+    WriteRecoveryCopy();
+    WaitForRecoveryWriter();
+    if (recoveryTimer_) recoveryTimer_->stop();
+    WriteSettingsFiles();
+    // Every event loop ends, a question still open included (it answers as if cancelled).
+    QCoreApplication::exit(0);
+}
+
 void TfrmMain::closeEvent(QCloseEvent* event) {
     CommitFocusedField();
     if (Modified()) {
@@ -382,10 +400,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-    QDir().mkpath(ConfigFolder());
-    WriteINI(IniPath().toStdString(), settings);
-    std::string error;
-    WriteProgramSettings(ProgramSettingsPath().toStdString(), programSettings, &error);
+    WriteSettingsFiles();
     // Closed with the changes saved or given up: neither the copy nor the lock is needed.
     if (recoveryTimer_) recoveryTimer_->stop();
     doc_->Close();

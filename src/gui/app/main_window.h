@@ -106,6 +106,9 @@ public:
     std::string RecoveryCopyPath() const { return doc_->RecoveryCopyPath(); }
     // At start: the copies left by programs that stopped are offered (Restore, Discard, Later).
     void OfferRecoveryCopies();
+    // The desktop asked the program to end (log-out, shut-down): the unsaved changes are kept
+    // as a recovery copy without asking, the settings written, and the program ends.
+    void EndOnRequest();
 
     // ---- commands ----
     void FormShow();
@@ -257,6 +260,7 @@ private:
     QString ConfigFolder() const;
     QString IniPath() const;
     void InstallErrorHandler();
+    void WriteSettingsFiles();  // tlw6.ini and the program's own settings
     void SetPriorNextVisible(bool prior, bool next);
     QString FileNamePart(const QString& path) const;
     // Runs the recalculation pass (and, when asked, fills the page from the store). The
