@@ -328,6 +328,9 @@ private slots:
         QCOMPARE(prompts->dialogs[1].fileName, SavedFile("Smith.gd6"));
         QCOMPARE(win->ClientFileName(), SavedFile("Smith.gd6"));
         QVERIFY(!QFile::exists(SavedFile("Smith.gd6")));
+        // Not on disk yet: closing asks to save it, and the recent files name no missing file.
+        QVERIFY(win->Modified());
+        QVERIFY(win->settings.recentFiles.empty());
     }
 
     void closeWithEachAnswer() {

@@ -379,10 +379,10 @@ void TfrmMain::ImportPath(const QString& path) {
         return;
     }
     if (result.templateRefused) ReportError(11340);
-    // The imported client is not on disk yet: it is saved under its new name at once.
+    // The imported client is not on disk yet: it is saved under its new name at once. (A
+    // saved client joins the recent files; a cancelled Save As leaves it unsaved and modified.)
     ShowNewClient();
     SaveAsClick(true);
-    AddRecentFile(ClientFileName());
 }
 
 bool TfrmMain::WriteRecoveryCopy() {
