@@ -1,6 +1,7 @@
-// The client-file commands: New, Open, the recent files, Save, Save As and the import of
-// previous-version files. A client is read into a fresh store and replaces the current
-// one only when the whole file was read.
+// The client-file commands: New, Open, the recent files, Save, Save As, the import of
+// previous-version files and the recovery copies. The document reads, locks, checks and
+// writes the file; these commands ask the user where the document reports a choice to make,
+// and show what came of it.
 #include "app/main_window.h"
 
 #include "app/busy_cursor.h"
@@ -12,17 +13,13 @@
 #include "files/unencodable_answers.h"
 #include "worksheets/worksheet_editor.h"
 #include "errors/report_error.h"
-#include "files/client_file.h"
-#include "output/text_render.h"
+#include "output/text_render.h"  // AddPathDelimiter
 #include "worksheets/worksheet_window.h"
 
-#include <QApplication>
-#include <QDateTime>
+#include <QFileInfo>
 #include <QLabel>
 #include <algorithm>
-#include <QFileInfo>
-#include <cstdlib>
-#include <filesystem>
+#include <functional>
 
 namespace tlw::gui {
 
