@@ -121,6 +121,18 @@ bool ClientDocument::New() {
         }
     }
     Replace(std::move(store), std::move(sheets));
+    ForgetFile();
+    return ok;
+}
+
+void ClientDocument::Close() {
+    Worksheets sheets;
+    EmptyWorksheets(sheets);
+    Replace(std::make_unique<TAnswer>(), std::move(sheets));
+    ForgetFile();
+}
+
+void ClientDocument::ForgetFile() {
     lock_.Release();
     recovery_.Remove();
     fileName_ = kUntitledName;
@@ -129,7 +141,6 @@ bool ClientDocument::New() {
     onDisk_.reset();
     copiedChanges_ = changes_;
     firstUncopiedChange_.reset();
-    return ok;
 }
 
 OpenResult ClientDocument::Open(const std::string& path, OpenMode mode) {

@@ -13,8 +13,9 @@
 //                         | ChangedOnDisk (ask Overwrite / Save As... / Cancel, then
 //                           Save(SaveMode::Overwrite) or SaveAs) | LockedByOther | Failed
 //   SaveAs(path)          Saved | LockedByOther (another program has that file open) | Failed
-//   New() / Close()       the template client, untitled; the lock released, the recovery
-//                         copy deleted (the window has already asked about saving)
+//   New() / Close()       the template client (Close: an empty one), untitled; the lock
+//                         released, the recovery copy deleted (the window has already asked
+//                         about saving)
 //   recovery              WriteRecoveryCopyIfDue() from a timer on the window thread;
 //                         at start FindOrphanedRecoveryCopies() and Restore()/Discard.
 #pragma once
@@ -144,11 +145,13 @@ public:
     // The window calls this for every change it makes to the answers or worksheets.
     void MarkModified();
 
-    // New and Close: the template client, untitled and unmodified; the lock released and the
-    // recovery copy deleted. False when the template was refused (the client is then empty;
-    // the window reports 11340).
+    // The template client, untitled and unmodified; the lock released and the recovery copy
+    // deleted. False when the template was refused (the client is then empty; the window
+    // reports 11340).
     bool New();
-    bool Close() { return New(); }
+    // As New, without reading the template: the client is put away (the window has asked
+    // about saving) and the document holds an empty, untitled client.
+    void Close();
 
     // Opens a client file (see the table at the top). On success the previous file's lock is
     // released and its recovery copy deleted.
@@ -190,6 +193,8 @@ public:
 
 private:
     void Replace(std::unique_ptr<TAnswer> store, Worksheets sheets);
+    // No file any more: the lock released, the recovery copy deleted, untitled and unmodified.
+    void ForgetFile();
     // What could be read of a file that ends early becomes an untitled client recovered from it.
     void TakeRecovered(const std::string& path, OpenResult& result);
     SaveResult WriteTo(const std::string& path);
