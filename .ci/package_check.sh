@@ -45,7 +45,7 @@ default="$(xdg-mime query default application/x-tallowby-client)"
 [ "$default" = tallowby.desktop ] || { echo "default program: $default" >&2; exit 1; }
 say "a client file is $type, opened by $default"
 
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$WORK/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$WORK/display")"

@@ -27,7 +27,9 @@ fail() {
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+# -noreset: the server stays as it is when its last client goes (the program killed), so the
+# program started next never meets a server in the middle of a reset.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 [ -s "$WORK/display" ] || fail "Xvfb did not start"
@@ -44,11 +46,13 @@ TYPED="Typed before the crash"
 LOGOUT="Typed before log-out"
 
 # Waits up to $1 seconds for a visible window whose name matches $2; prints its id.
+# Fails at once when the program has ended instead.
 wait_window() {
   local deadline=$((SECONDS + $1)) id
   while ((SECONDS < deadline)); do
     id="$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -n1)"
     [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before showing a window named $2"
     sleep 0.5
   done
   return 1
