@@ -16,7 +16,8 @@
 //   New() / Close()       the template client (Close: an empty one), untitled; the lock
 //                         released, the recovery copy deleted (the window has already asked
 //                         about saving)
-//   recovery              WriteRecoveryCopyIfDue() from a timer on the window thread;
+//   recovery              WriteRecoveryCopyIfDue() from a timer on the window thread (or
+//                         RecoveryCopyDue(), the screen stored, WriteRecoveryCopyNow());
 //                         at start FindOrphanedRecoveryCopies() and Restore()/Discard.
 #pragma once
 
@@ -131,8 +132,6 @@ public:
     // Opened without a lock: the caption says so and Save acts as Save As.
     bool ReadOnly() const { return readOnly_; }
     bool HoldsLock() const { return lock_.Held(); }
-    // The lock's file; "" when none is held.
-    std::string LockedFile() const { return lock_.Held() ? lock_.File() : std::string(); }
     // The file an untitled client was recovered from because it ends early; "" otherwise.
     const std::string& RecoveredFrom() const { return recoveredFrom_; }
     // The template client file that New, Open and the import start from (the client folder

@@ -57,6 +57,19 @@ void TfrmMain::FollowClientFolder() {
     doc_->SetTemplateFile(AddPathDelimiter(settings.clientFolder) + "default.gd6");
 }
 
+std::optional<OpenResult> TfrmMain::OpenAskingAboutLock(const QString& path,
+                                                       const std::function<OpenResult(OpenMode)>& open) {
+    OpenMode mode = OpenMode::Normal;
+    for (;;) {
+        OpenResult result = ReadNoticingEarlyEnd([&] { return open(mode); });
+        if (result.status != OpenStatus::LockedByOther) return result;
+        // Somebody else has it open: nothing was read until the user chose.
+        const std::optional<OpenMode> chosen = AskLockedOpen(path, result.owner);
+        if (!chosen) return std::nullopt;
+        mode = *chosen;
+    }
+}
+
 std::optional<OpenMode> TfrmMain::AskLockedOpen(const QString& path, const LockOwner& owner) {
     const QString text = QString::fromStdString(LockHeldMessage(path.toStdString(), owner)) +
                          "\n\nOpen Read-Only to look at it (your changes can be saved only under another name), "
@@ -107,16 +120,10 @@ bool TfrmMain::ShowOpened(const OpenResult& result, const QString& path) {
 
 bool TfrmMain::OpenThroughDocument(const QString& path, bool fromRecentList) {
     FollowClientFolder();
-    OpenMode mode = OpenMode::Normal;
-    OpenResult result;
-    for (;;) {
-        result = ReadNoticingEarlyEnd([&] { return doc_->Open(path.toStdString(), mode); });
-        if (result.status != OpenStatus::LockedByOther) break;
-        // Somebody else has it open: nothing was read until the user chose.
-        const std::optional<OpenMode> chosen = AskLockedOpen(path, result.owner);
-        if (!chosen) return false;
-        mode = *chosen;
-    }
+    const std::optional<OpenResult> opened =
+        OpenAskingAboutLock(path, [&](OpenMode mode) { return doc_->Open(path.toStdString(), mode); });
+    if (!opened) return false;
+    const OpenResult& result = *opened;
     if (result.status == OpenStatus::Unreadable) {
         // The reader has said why.
         if (fromRecentList) {
@@ -416,19 +423,13 @@ void TfrmMain::OfferRecoveryCopies() {
         CommitFocusedField();
         if (!AskToSave()) return;
         FollowClientFolder();
-        OpenMode mode = OpenMode::Normal;
-        OpenResult result;
-        for (;;) {
-            // The document reads the copy, takes the original's name and lock, and keeps a copy
-            // of its own; the old copy goes once the new one is on disk.
-            result = ReadNoticingEarlyEnd([&] { return doc_->Restore(entry, mode); });
-            if (result.status != OpenStatus::LockedByOther) break;
-            const std::optional<OpenMode> chosen = AskLockedOpen(original, result.owner);
-            if (!chosen) return;  // the copy stays for later
-            mode = *chosen;
-        }
-        if (!result.Ok()) return;  // the reader said why; the copy stays
-        ShowOpened(result, original);
+        // The document reads the copy, takes the original's name and lock, and keeps a copy of
+        // its own; the old copy goes once the new one is on disk.
+        const std::optional<OpenResult> result =
+            OpenAskingAboutLock(original, [&](OpenMode mode) { return doc_->Restore(entry, mode); });
+        if (!result) return;  // cancelled: the copy stays for later
+        if (!result->Ok()) return;  // the reader said why; the copy stays
+        ShowOpened(*result, original);
         UpdateMenuItems();
         return;  // one client at a time: the other copies are offered at the next start
     }

@@ -247,6 +247,10 @@ private:
     bool ShowOpened(const OpenResult& result, const QString& path);
     // The user's choice for a file another program has open; nullopt for Cancel.
     std::optional<OpenMode> AskLockedOpen(const QString& path, const LockOwner& owner);
+    // Runs an open or a restore of `path`; when another program has the file open, asks the
+    // user and runs it again as chosen. nullopt when the user cancelled.
+    std::optional<OpenResult> OpenAskingAboutLock(const QString& path,
+                                                  const std::function<OpenResult(OpenMode)>& open);
     // The outcome of a save said to the user; asks Overwrite / Save As... / Cancel for a file
     // changed on disk and saves again as chosen. True when the client was saved.
     bool FinishSave(SaveResult result, const QString& path, const std::function<SaveResult(SaveMode)>& again);
