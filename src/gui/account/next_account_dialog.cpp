@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace tlw::gui {
@@ -103,6 +104,10 @@ void TfrmNextAccount::Replan() {
         new QTreeWidgetItem(look, {Where(l.page, l.copy, -1) + (l.label.empty() ? QString() : ": " + Q(l.label)),
                                    QString(), Q(l.reason)});
 
+    // Long answers are cut in their column: the whole text is in the tip.
+    for (QTreeWidgetItemIterator it(tvwChanges); *it; ++it)
+        for (int c = 0; c < 3; ++c) (*it)->setToolTip(c, (*it)->text(c));
+    if (plan_.lookAt.empty()) look->setText(0, "Nothing else to look at");
     answers->setExpanded(true);
     look->setExpanded(true);
     tvwChanges->resizeColumnToContents(0);

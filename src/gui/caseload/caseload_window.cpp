@@ -65,6 +65,7 @@ TfrmCaseload::TfrmCaseload(QWidget* parent, QString folder, std::function<void(c
     grdClients->setSelectionMode(QAbstractItemView::SingleSelection);
     grdClients->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdClients->setAlternatingRowColors(true);
+    grdClients->setWordWrap(false);
     grdClients->verticalHeader()->hide();
     grdClients->horizontalHeader()->setStretchLastSection(true);
     grdClients->installEventFilter(this);
@@ -139,7 +140,11 @@ void TfrmCaseload::Show(std::vector<CaseloadEntry> entries) {
         QList<QStandardItem*> row;
         for (int c = 0; c < static_cast<int>(CaseloadColumn::kCount); ++c) {
             const auto column = static_cast<CaseloadColumn>(c);
-            auto* item = new QStandardItem(QString::fromStdString(CaseloadCell(e, column)));
+            QString text = QString::fromStdString(CaseloadCell(e, column));
+            // The file, as found under the client folder; its full path in the tip.
+            if (column == CaseloadColumn::File) text = QDir(folder_).relativeFilePath(text);
+            auto* item = new QStandardItem(text);
+            if (column == CaseloadColumn::File) item->setToolTip(QString::fromStdString(e.path));
             item->setData(QString::fromStdString(e.path), kPathRole);
             // Dates sort by time, not by their text.
             if (column == CaseloadColumn::Saved) item->setData(static_cast<qlonglong>(e.saved), kSortRole);
