@@ -211,15 +211,26 @@ private slots:
         QVERIFY(!win->settings.forceWord);
     }
 
-    void hourlyRateTextThatIsNoNumberGivesZero() {
+    void hourlyRateTextThatIsNoNumberIsRefusedAndAnEmptyOneIsZero() {
         Start();
         win->settings.hourlyRate = 80;
-        prompts->inputs = {QString("abc")};
+        QString typed;
+        prompts->exec = [&](QDialog& d) {
+            auto* rate = qobject_cast<TfrmHourlyRate*>(&d);
+            if (!rate) return 0;
+            rate->edtRate->setText(typed);
+            rate->accept();
+            return rate->result();
+        };
+        typed = "abc";
         win->SetHourlyRate();
-        QCOMPARE(win->settings.hourlyRate, 0.0);
-        prompts->inputs = {QString("$1,250.5")};
+        QCOMPARE(win->settings.hourlyRate, 80.0);
+        typed = "$1,250.5";
         win->SetHourlyRate();
         QCOMPARE(win->settings.hourlyRate, 1250.5);
+        typed = "";
+        win->SetHourlyRate();
+        QCOMPARE(win->settings.hourlyRate, 0.0);
     }
 
     void insertTodayFillsAFocusedEditOnly() {
