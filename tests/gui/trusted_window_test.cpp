@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <sys/wait.h>
@@ -261,6 +262,61 @@ private slots:
         win->SaveAsClick();
         QCOMPARE(prompts->ErrorCodes(), std::vector<int>{11010});
         QVERIFY(win->BarReports.empty());
+    }
+
+    // ---- a mistyped worksheet amount ---------------------------------------------------
+
+    void aMistypedAmountStaysAsTypedAndMarkedOnItsOwnRow() {
+        WorksheetGrid hidden(asset::kColumns, 3);
+        hidden.Cell(asset::Description, 0) = "car";
+        hidden.Cell(asset::Description, 1) = "house";
+        hidden.Cell(asset::Amount, 1) = "$5.00";
+        hidden.Cell(asset::Description, 2) = "boat";
+        TWorksheetWindow w(WorksheetKind::Asset, hidden, 0, *prompts, [] {}, nullptr);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto leave = [&](QWidget* field) {
+            field->setFocus();
+            QApplication::processEvents();
+            field->clearFocus();
+            QApplication::processEvents();
+        };
+        w.StringGrid->setCurrentCell(0, 1);
+        QApplication::processEvents();
+        w.edtAmount->setFocus();
+        QApplication::processEvents();
+        w.edtAmount->selectAll();
+        QTest::keyClicks(w.edtAmount, "12,5OO.00");
+        leave(w.edtAmount);
+        QCOMPARE(hidden.Cell(asset::Amount, 0), std::string("12,5OO.00"));
+        QCOMPARE(w.edtAmount->text(), QString("12,5OO.00"));
+        QCOMPARE(w.StringGrid->item(0, asset::Amount)->text(), QString("12,5OO.00"));
+        QCOMPARE(w.StringGrid->item(0, asset::Amount)->toolTip(), QString("not a number: 12,5OO.00"));
+        // Another row shows its own amount, unmarked.
+        w.StringGrid->setCurrentCell(1, 1);
+        QApplication::processEvents();
+        QCOMPARE(w.edtAmount->text(), QString("$5.00"));
+        QVERIFY(!w.edtAmount->property("conversionError").toBool());
+        QVERIFY(!w.lblNumberNotice->isVisibleTo(&w));
+        QVERIFY(w.StringGrid->item(1, asset::Amount)->toolTip().isEmpty());
+        QCOMPARE(w.StringGrid->item(0, asset::Amount)->toolTip(), QString("not a number: 12,5OO.00"));
+        // Deleting another row leaves the mark with the text.
+        w.StringGrid->setCurrentCell(2, 1);
+        QApplication::processEvents();
+        prompts->replies = {Reply::Yes};
+        w.DeleteRow();
+        QCOMPARE(hidden.RowCount() >= 2 ? hidden.Cell(asset::Amount, 0) : std::string(), std::string("12,5OO.00"));
+        QCOMPARE(w.StringGrid->item(0, asset::Amount)->toolTip(), QString("not a number: 12,5OO.00"));
+        w.StringGrid->setCurrentCell(0, 1);
+        QApplication::processEvents();
+        QCOMPARE(w.edtAmount->text(), QString("12,5OO.00"));
+        QVERIFY(w.edtAmount->property("conversionError").toBool());
+        QVERIFY2(w.lblNumberNotice->text().contains("not a number: 12,5OO.00"), qPrintable(w.lblNumberNotice->text()));
+        // Entered again, the text is there as typed, to be mended.
+        w.edtAmount->setFocus();
+        QApplication::processEvents();
+        QCOMPARE(w.edtAmount->text(), QString("12,5OO.00"));
+        w.accept();
     }
 
     // ---- the hourly rate -----------------------------------------------------------------

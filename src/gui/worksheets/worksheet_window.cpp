@@ -155,6 +155,7 @@ TWorksheetWindow::TWorksheetWindow(WorksheetKind kind, WorksheetGrid& hidden, do
         if (QWidget* f = focusWidget(); f && f->property("panelControl").toBool()) SaveOnExit(f);
         editor.Select(row);
         EditorToPanel();
+        ShowNumberMarks();  // the panel's marks are the new row's
     });
 
     // The context menu of the panel, the description and the grid, with its shortcuts.
