@@ -416,7 +416,8 @@ QString WithScheme(const QString& address) {
 
 void TfrmMain::OpenQuote(const QString& prefix, const QString& symbol) {
     const QString url = WithScheme(prefix) + symbol;
-    if (!prompts_->OpenExternally(url)) ReportError(11550, "xdg-open could not open " + url.toStdString());
+    if (!prompts_->OpenExternally(url))
+        ReportError(11550, "no web browser is installed for xdg-open to open " + url.toStdString());
 }
 
 void TfrmMain::GetStockQuote() {
