@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -449,6 +450,33 @@ private slots:
         QCOMPARE(recent.size(), size_t(2));
         QVERIFY(std::find(recent.begin(), recent.end(), mine.toStdString()) != recent.end());
         QVERIFY(std::find(recent.begin(), recent.end(), theirs.toStdString()) != recent.end());
+    }
+
+    // ---- small things ----------------------------------------------------------------------
+
+    void aContinuationFormListsNewViewDelete() {
+        Start();
+        int forms = 0;
+        for (QTreeWidgetItem* item : win->TreeView1->findItems("New", Qt::MatchExactly | Qt::MatchRecursive)) {
+            QTreeWidgetItem* form = item->parent();
+            QStringList children;
+            for (int i = 0; i < form->childCount(); ++i) children << form->child(i)->text(0);
+            QCOMPARE(children, (QStringList{"New", "View", "Delete"}));
+            ++forms;
+        }
+        QVERIFY(forms >= 5);
+    }
+
+    void aLongTextShowsItsStartOnceLeft() {
+        Start();
+        auto* field = Field<QLineEdit>("edtLast");
+        const QString text = "Springfield Township of the Upper Valley, " + QString(60, 'x');
+        Type(field, text);
+        QCOMPARE(field->cursorPosition(), text.size());  // typing: at the end
+        Field<QLineEdit>("edtCounty")->setFocus();
+        QApplication::processEvents();
+        QCOMPARE(field->text(), text);
+        QCOMPARE(field->cursorPosition(), 0);
     }
 
     // ---- the name Save proposes ----------------------------------------------------------
