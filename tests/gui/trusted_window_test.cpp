@@ -467,6 +467,26 @@ private slots:
         QVERIFY(forms >= 5);
     }
 
+    void thePdfAChoiceIsRemembered() {
+        Start();
+        std::vector<bool> offered;
+        prompts->printSelection = [&](TfrmSelectedForms& d) {
+            offered.push_back(d.PdfAChecked());
+            d.SetPdfA(true);
+            return false;  // closed
+        };
+        win->SendToWordProcessor();
+        win.reset();  // a later run of the program
+        prompts = std::make_unique<ScriptedPrompts>();
+        prompts->printSelection = [&](TfrmSelectedForms& d) {
+            offered.push_back(d.PdfAChecked());
+            return false;
+        };
+        Start();
+        win->SendToWordProcessor();
+        QCOMPARE(offered, (std::vector<bool>{false, true}));
+    }
+
     void aLongTextShowsItsStartOnceLeft() {
         Start();
         auto* field = Field<QLineEdit>("edtLast");
