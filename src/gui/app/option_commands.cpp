@@ -346,7 +346,16 @@ void TfrmMain::PreferencesClick() {
     TfrmPreferenceDlg dlg(QString::fromStdString(settings.clientFolder), QString::fromStdString(settings.gd5Folder),
                           QString::fromStdString(settings.tempFolder), pnlToolBar, pnlCaptionButtonBar, this,
                           programSettings.pageFade);
+    const char* titles[] = {"Select client file folder (gd6)", "Select client file folder (gd5)",
+                            "Select temporary send to word processor folder (RTF)"};
+    dlg.chooseFolder = [this, &dlg, &titles](int tag, const QString& current) {
+        return prompts_->ChooseFolder(&dlg, titles[tag], current);
+    };
     prompts_->Exec(dlg);
+    // A folder chosen with Change is taken however the dialog is closed (it has no Cancel).
+    settings.clientFolder = dlg.lblClientFiles->text().toStdString();
+    settings.gd5Folder = dlg.lblGD5Files->text().toStdString();
+    settings.tempFolder = dlg.lblRTFWorkPath->text().toStdString();
     if (dlg.cbxPageFade->isChecked() != programSettings.pageFade) {
         programSettings.pageFade = dlg.cbxPageFade->isChecked();
         QDir().mkpath(ConfigFolder());
