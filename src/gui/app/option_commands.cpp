@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QStyle>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -386,6 +387,13 @@ void TfrmMain::ApplyPageScale(QWidget* root) {
         if (f.pointSizeF() > 0) f.setPointSizeF(std::max(1.0, f.pointSizeF() * s));
         else if (f.pixelSize() > 0) f.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pixelSize() * s))));
         w->setFont(f);
+        // A check box's square is drawn at the style's size whatever its font: it is scaled too.
+        if (qobject_cast<QCheckBox*>(w) || w->inherits("QRadioButton")) {
+            const int side = std::max(6, static_cast<int>(std::lround(w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) * s)));
+            const char* cls = qobject_cast<QCheckBox*>(w) ? "QCheckBox" : "QRadioButton";
+            w->setStyleSheet(QString("%1::indicator { width: %2px; height: %2px; }").arg(cls).arg(side));
+            w->setProperty("indicatorSide", side);
+        }
     }
     root->resize(scaleRect(root->geometry()).size());
 }
