@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
+#include <QSequentialAnimationGroup>
 #include <QPushButton>
 #include <QTest>
 #include <QTableWidget>
@@ -452,6 +454,23 @@ private slots:
         QCOMPARE(recent.size(), size_t(2));
         QVERIFY(std::find(recent.begin(), recent.end(), mine.toStdString()) != recent.end());
         QVERIFY(std::find(recent.begin(), recent.end(), theirs.toStdString()) != recent.end());
+    }
+
+    // ---- the page fade ----------------------------------------------------------------------
+
+    void aPageShownTwiceQuicklyLeavesNoFadeWithoutItsTarget() {
+        auto o = box->Options(prompts.get());
+        o.fadeIn = true;
+        win = std::make_unique<TfrmMain>(o);
+        win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        win->DisplayAPage(300);
+        win->DisplayAPage(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto fades = win->findChildren<QPropertyAnimation*>();
+        QCOMPARE(fades.size(), qsizetype(1));  // the fade of the page shown last, and no other
+        QVERIFY(fades[0]->targetObject());
+        QCOMPARE(win->findChildren<QSequentialAnimationGroup*>().size(), qsizetype(1));
     }
 
     // ---- small things ----------------------------------------------------------------------
