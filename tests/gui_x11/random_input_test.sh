@@ -97,25 +97,35 @@ done
 sleep 1
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the last event"
 
-# Every dialog closed, General Information shown: the program answers.
-for _ in 1 2 3 4; do xdotool key Escape 2>/dev/null; sleep 0.3; done
-xdotool windowactivate --sync "$window" 2>/dev/null
-click_at $((X + 118)) $((Y + 78))  # "1. General Information"
-sleep 1
+# Every dialog closed, General Information shown: the program answers. (A word processor the
+# run's keys started may take the focus for a moment: the window is made active again.)
 MARK="Random run $SEED"
-xdotool key ctrl+a 2>/dev/null
-xdotool type --delay 20 "$MARK" 2>/dev/null
-xdotool key Tab 2>/dev/null
-sleep 0.5
-title="$(xdotool getwindowname "$window" 2>/dev/null)"
-case "$title" in
-ward.gd6*) xdotool key ctrl+s 2>/dev/null ;;
-*) echo "the client was put away during the run (the window shows $title): the file is checked as it was" ;;
-esac
 saved=""
-for _ in $(seq 20); do
-  if grep -q "$MARK" "$CLIENT" 2>/dev/null; then saved=yes; break; fi
+title=""
+for attempt in 1 2 3; do
+  for _ in 1 2 3 4; do xdotool key Escape 2>/dev/null; sleep 0.3; done
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  click_at $((X + 118)) $((Y + 78))  # "1. General Information"
+  sleep 1
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  xdotool key ctrl+a 2>/dev/null
+  xdotool type --delay 20 "$MARK" 2>/dev/null
+  xdotool key Tab 2>/dev/null
   sleep 0.5
+  title="$(xdotool getwindowname "$window" 2>/dev/null)"
+  case "$title" in
+  ward.gd6*) xdotool key ctrl+s 2>/dev/null ;;
+  *)
+    echo "the client was put away during the run (the window shows $title): the file is checked as it was"
+    break
+    ;;
+  esac
+  for _ in $(seq 10); do
+    if grep -q "$MARK" "$CLIENT" 2>/dev/null; then saved=yes; break; fi
+    sleep 0.5
+  done
+  [ -n "$saved" ] && break
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended while saving"
 done
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended while saving"
 case "$title" in
