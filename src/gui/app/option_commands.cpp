@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QStyle>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -279,11 +280,10 @@ void TfrmMain::FindWordClick() {
 }
 
 void TfrmMain::SetHourlyRate() {
-    const QString proposed = QString::fromStdString(FormatMoney(settings.hourlyRate));
-    std::optional<QString> text = prompts_->InputText(this, "Hourly Rate Dialog",
-                                                      "Enter the hourly rate to be used in the Time & Services Worksheet.", proposed);
-    if (!text) return;
-    settings.hourlyRate = Str2Float_2(text->toStdString());
+    TfrmHourlyRate dialog(settings.hourlyRate, this);
+    if (prompts_->Exec(dialog) != QDialog::Accepted) return;
+    settings.hourlyRate = dialog.Rate;
+    SettingsChanged();
 }
 
 void TfrmMain::Inserttoday() {
@@ -306,6 +306,7 @@ void TfrmMain::DefaultFileLocation(int tag) {
                             "Select temporary send to word processor folder (RTF)"};
     std::optional<QString> folder = prompts_->ChooseFolder(this, titles[tag], QString::fromStdString(*setting));
     if (folder) *setting = folder->toStdString();
+    SettingsChanged();
 }
 
 // ---- Help ---------------------------------------------------------------------------------
@@ -346,7 +347,16 @@ void TfrmMain::PreferencesClick() {
     TfrmPreferenceDlg dlg(QString::fromStdString(settings.clientFolder), QString::fromStdString(settings.gd5Folder),
                           QString::fromStdString(settings.tempFolder), pnlToolBar, pnlCaptionButtonBar, this,
                           programSettings.pageFade);
+    const char* titles[] = {"Select client file folder (gd6)", "Select client file folder (gd5)",
+                            "Select temporary send to word processor folder (RTF)"};
+    dlg.chooseFolder = [this, &dlg, &titles](int tag, const QString& current) {
+        return prompts_->ChooseFolder(&dlg, titles[tag], current);
+    };
     prompts_->Exec(dlg);
+    // A folder chosen with Change is taken however the dialog is closed (it has no Cancel).
+    settings.clientFolder = dlg.lblClientFiles->text().toStdString();
+    settings.gd5Folder = dlg.lblGD5Files->text().toStdString();
+    settings.tempFolder = dlg.lblRTFWorkPath->text().toStdString();
     if (dlg.cbxPageFade->isChecked() != programSettings.pageFade) {
         programSettings.pageFade = dlg.cbxPageFade->isChecked();
         QDir().mkpath(ConfigFolder());
@@ -355,6 +365,7 @@ void TfrmMain::PreferencesClick() {
     }
     ShowIconToolbar = !pnlToolBar->isHidden();
     ShowLabelToolbar = !pnlCaptionButtonBar->isHidden();
+    SettingsChanged();
 }
 
 void TfrmMain::ApplyPageScale(QWidget* root) {
@@ -376,6 +387,13 @@ void TfrmMain::ApplyPageScale(QWidget* root) {
         if (f.pointSizeF() > 0) f.setPointSizeF(std::max(1.0, f.pointSizeF() * s));
         else if (f.pixelSize() > 0) f.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pixelSize() * s))));
         w->setFont(f);
+        // A check box's square is drawn at the style's size whatever its font: it is scaled too.
+        if (qobject_cast<QCheckBox*>(w) || w->inherits("QRadioButton")) {
+            const int side = std::max(6, static_cast<int>(std::lround(w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) * s)));
+            const char* cls = qobject_cast<QCheckBox*>(w) ? "QCheckBox" : "QRadioButton";
+            w->setStyleSheet(QString("%1::indicator { width: %2px; height: %2px; }").arg(cls).arg(side));
+            w->setProperty("indicatorSide", side);
+        }
     }
     root->resize(scaleRect(root->geometry()).size());
 }
@@ -415,7 +433,8 @@ QString WithScheme(const QString& address) {
 
 void TfrmMain::OpenQuote(const QString& prefix, const QString& symbol) {
     const QString url = WithScheme(prefix) + symbol;
-    if (!prompts_->OpenExternally(url)) ReportError(11550, "xdg-open could not open " + url.toStdString());
+    if (!prompts_->OpenExternally(url))
+        ReportError(11550, "no web browser is installed for xdg-open to open " + url.toStdString());
 }
 
 void TfrmMain::GetStockQuote() {
@@ -434,6 +453,7 @@ void TfrmMain::DefaultInternetLocations(int tag) {
     std::optional<QString> text = prompts_->InputText(this, tag == 1 ? "Enter the Internet stock site" : "Enter the Internet fund site",
                                                       "Enter site here.", QString::fromStdString(prefix));
     if (text) prefix = WithScheme(text->trimmed()).toStdString();
+    SettingsChanged();
 }
 
 } // namespace tlw::gui
