@@ -52,10 +52,20 @@ int RunCheck(const Args& args, const Options& options) {
     try {
         blanks = CheckBeforePrinting(*store, sheets, *catalogue, rows);
         // The answers too long for their blanks show only when the forms are merged.
+        // The merge runs the pass again: its reports were printed once already and are kept
+        // back, unless the merge itself fails.
         MergeState state;
         std::string document;
-        if (!PrintSelectedForms(*store, sheets, state, InstalledPrintFolders(ProgramFolder()), rows,
-                                std::filesystem::path(args[0]).filename().string(), document)) {
+        bool merged = false;
+        {
+            ErrorRecorder again;
+            merged = PrintSelectedForms(*store, sheets, state, InstalledPrintFolders(ProgramFolder()), rows,
+                                        std::filesystem::path(args[0]).filename().string(), document);
+            if (!merged) {
+                for (const ErrorReport& r : again.Reports()) std::fprintf(stderr, "%s\n", r.OneLine().c_str());
+            }
+        }
+        if (!merged) {
             std::fprintf(stderr, "tallowby-batch: the forms could not be merged to measure the answers\n");
             return 1;
         }
