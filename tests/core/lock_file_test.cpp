@@ -213,6 +213,22 @@ TEST_F(LockTakeover, ALockCreatedAfterTheStaleOneWasJudgedIsPutBackNotTakenOver)
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
+TEST_F(LockTakeover, AFileReachedThroughALinkIsLockedBesideTheFileItLeadsTo) {
+    fs::create_directories(dir / "shared");
+    std::ofstream(dir / "shared" / "Ward.gd6") << "TLW6";
+    fs::create_symlink("shared/Ward.gd6", dir / "Link.gd6");
+    ClientFileLock lock;
+    ASSERT_TRUE(lock.Acquire((dir / "Link.gd6").string()).Acquired());
+    EXPECT_TRUE(fs::exists(LockFilePath((dir / "shared" / "Ward.gd6").string())));
+    EXPECT_FALSE(fs::exists(LockFilePath((dir / "Link.gd6").string())));
+    // Whoever opens the file itself sees the lock.
+    ClientFileLock other;
+    EXPECT_EQ(other.Acquire((dir / "shared" / "Ward.gd6").string()).outcome, LockOutcome::HeldByOther);
+    EXPECT_TRUE(LiveLockOn((dir / "Link.gd6").string()).has_value());
+    lock.Release();
+    EXPECT_FALSE(fs::exists(LockFilePath((dir / "shared" / "Ward.gd6").string())));
+}
+
 struct UnreadableLock {
     const char* name;
     const char* bytes;  // nullptr: a FIFO

@@ -207,21 +207,37 @@ bool AllDigits(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// Creates the lock file only if there is none: of two creators exactly one succeeds.
-// 0 when created, EEXIST when a lock is there, another errno value when none can be written.
-int CreateExclusively(const std::string& lockPath, const std::string& line) {
+// Creates a file with the line only if there is none, by writing the line directly.
+int CreateDirectly(const std::string& path, const std::string& line) {
     errno = 0;
-    std::FILE* f = std::fopen(lockPath.c_str(), "wx");
+    std::FILE* f = std::fopen(path.c_str(), "wx");
     if (!f) return errno ? errno : EIO;
     const bool written = std::fputs(line.c_str(), f) >= 0 && std::fputc('\n', f) != EOF;
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed) {
         const int why = errno ? errno : EIO;
         std::error_code ec;
-        fs::remove(lockPath, ec);
+        fs::remove(path, ec);
         return why;
     }
     return 0;
+}
+
+std::string PrivateName(const std::string& lockPath, const char* what);
+
+// Creates the lock file only if there is none: of two creators exactly one succeeds. The line
+// is written to a file of this attempt's own first and linked under the lock's name, so the
+// lock never shows without its line (a folder that takes no links gets the lock created and
+// written directly). 0 when created, EEXIST when a lock is there, another errno value when
+// none can be written.
+int CreateExclusively(const std::string& lockPath, const std::string& line) {
+    const std::string fresh = PrivateName(lockPath, ".new-");
+    if (const int made = CreateDirectly(fresh, line); made != 0) return made;
+    const int linked = ::link(fresh.c_str(), lockPath.c_str()) == 0 ? 0 : errno;
+    ::unlink(fresh.c_str());
+    if (linked == EPERM || linked == ENOTSUP || linked == ENOSYS || linked == EMLINK)
+        return CreateDirectly(lockPath, line);
+    return linked;
 }
 
 std::string ReadLine(const std::string& path) {
@@ -268,11 +284,11 @@ FoundLock JudgeLock(const std::string& lockPath) {
 }
 
 // A name beside the lock that no other attempt uses.
-std::string AsideName(const std::string& lockPath) {
+std::string PrivateName(const std::string& lockPath, const char* what) {
     static std::mt19937_64 random{std::random_device{}()};
     static std::mutex mutex;
     std::lock_guard guard(mutex);
-    return lockPath + ".stale-" + std::to_string(ThisProcessId()) + "-" + std::to_string(random());
+    return lockPath + what + std::to_string(ThisProcessId()) + "-" + std::to_string(random());
 }
 
 enum class Takeover { Done, Lost, Failed };
@@ -281,7 +297,7 @@ enum class Takeover { Done, Lost, Failed };
 // only one renames it), then checked to be the very file judged stale, with the same bytes.
 // Anything else that was renamed (a new lock created meanwhile) is put back.
 Takeover TakeOver(const std::string& lockPath, const FoundLock& stale, std::string* error) {
-    const std::string aside = AsideName(lockPath);
+    const std::string aside = PrivateName(lockPath, ".stale-");
     if (::rename(lockPath.c_str(), aside.c_str()) != 0) {
         if (errno == ENOENT) return Takeover::Lost;  // another program took it first
         if (error) *error = std::strerror(errno);
@@ -317,7 +333,7 @@ bool LockIsLive(const LockOwner& owner) {
 }
 
 std::optional<LockOwner> LiveLockOn(const std::string& file) {
-    const FoundLock found = JudgeLock(LockFilePath(file));
+    const FoundLock found = JudgeLock(LockFilePath(ResolvedPath(file)));
     if (found.kind == FoundLock::Kind::Live || found.kind == FoundLock::Kind::BeingWritten) return found.owner;
     return std::nullopt;
 }
@@ -334,9 +350,10 @@ std::string LockHeldMessage(const std::string& file, const LockOwner& owner) {
 ClientFileLock::~ClientFileLock() { Release(); }
 
 ClientFileLock::ClientFileLock(ClientFileLock&& other) noexcept
-    : file_(std::move(other.file_)), line_(std::move(other.line_)) {
+    : file_(std::move(other.file_)), line_(std::move(other.line_)), lockPath_(std::move(other.lockPath_)) {
     other.file_.clear();
     other.line_.clear();
+    other.lockPath_.clear();
 }
 
 ClientFileLock& ClientFileLock::operator=(ClientFileLock&& other) noexcept {
@@ -344,8 +361,10 @@ ClientFileLock& ClientFileLock::operator=(ClientFileLock&& other) noexcept {
         Release();
         file_ = std::move(other.file_);
         line_ = std::move(other.line_);
+        lockPath_ = std::move(other.lockPath_);
         other.file_.clear();
         other.line_.clear();
+        other.lockPath_.clear();
     }
     return *this;
 }
@@ -356,7 +375,9 @@ LockAttempt ClientFileLock::Acquire(const std::string& file, const LockHooks* ho
         attempt.outcome = LockOutcome::Acquired;
         return attempt;
     }
-    const std::string lockPath = LockFilePath(file);
+    // A client file reached through a symbolic link is locked where the file is, where every
+    // other program opening it looks.
+    const std::string lockPath = LockFilePath(ResolvedPath(file));
     const LockOwner me{ThisUserName(), ThisHostName(), LockTimeNow(), std::to_string(ThisProcessId())};
     const std::string line = LockLine(me);
     // A stale lock is taken over and the creation tried again; a few rounds settle a race
@@ -367,6 +388,7 @@ LockAttempt ClientFileLock::Acquire(const std::string& file, const LockHooks* ho
             Release();
             file_ = file;
             line_ = line;
+            lockPath_ = lockPath;
             attempt.outcome = LockOutcome::Acquired;
             return attempt;
         }
@@ -406,7 +428,7 @@ LockAttempt ClientFileLock::Acquire(const std::string& file, const LockHooks* ho
 
 void ClientFileLock::Release() {
     if (!Held()) return;
-    const std::string lockPath = LockFilePath(file_);
+    const std::string lockPath = lockPath_;
     // Somebody may have taken the lock over (a forced write, a stale take-over by mistake):
     // only our own line is removed.
     if (ReadLine(lockPath) == line_) {
@@ -415,6 +437,7 @@ void ClientFileLock::Release() {
     }
     file_.clear();
     line_.clear();
+    lockPath_.clear();
 }
 
 } // namespace tlw

@@ -120,7 +120,8 @@ public:
     ClientFileLock(const ClientFileLock&) = delete;
     ClientFileLock& operator=(const ClientFileLock&) = delete;
 
-    // Locks `file` (the client file's path; the file itself need not exist yet). A lock this
+    // Locks `file` (the client file's path; the file itself need not exist yet; a symbolic
+    // link is locked beside the file it leads to). A lock this
     // object already holds on another file is released first, unless the attempt fails, in
     // which case the old lock is kept. Locking the file it already holds succeeds at once.
     LockAttempt Acquire(const std::string& file, const LockHooks* hooks = nullptr);
@@ -133,6 +134,7 @@ public:
 private:
     std::string file_;
     std::string line_;  // the line written, to know the lock is still ours on release
+    std::string lockPath_;  // where it was written (beside the file a link leads to)
 };
 
 } // namespace tlw
