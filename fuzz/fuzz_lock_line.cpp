@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::optional<LockOwner> owner = ParseLockLine(bytes);
-    if (owner && !owner->fifth.empty()) {
+    if (owner) {
         const std::optional<LockOwner> again = ParseLockLine(LockLine(*owner));
         TLW_FUZZ_CHECK(again && SameOwner(*owner, *again));
     }

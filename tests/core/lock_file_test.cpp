@@ -277,8 +277,13 @@ TEST(LockLine, ParsesTheOfficeLineAndRefusesAnythingElse) {
     const auto owner = ParseLockLine(",ann,office-pc,12.12.2026 09:30,file:///home/a,b;\r\n");
     ASSERT_TRUE(owner);
     EXPECT_EQ(owner->fifth, "file:///home/a,b");
-    for (const char* bad : {"", ",", ";", ",;", ",a,b,c;", "ann,office-pc,t,1;", ",a,b,c,d"})
+    for (const char* bad : {"", ",", ";", ",;", ",a,b;", "ann,office-pc,t,1;", ",a,b,c,d"})
         EXPECT_FALSE(ParseLockLine(bad)) << bad;
+    // A comma at the end of the fifth field is kept: the line writes back the same.
+    const auto trailing = ParseLockLine(",a,b,c,d,;");
+    ASSERT_TRUE(trailing);
+    EXPECT_EQ(trailing->fifth, "d,");
+    EXPECT_EQ(LockLine(*trailing), ",a,b,c,d,;");
 }
 
 } // namespace

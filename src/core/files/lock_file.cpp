@@ -63,10 +63,15 @@ std::optional<LockOwner> ParseLockLine(std::string_view text) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     if (line.size() < 2 || line.front() != ',' || line.back() != ';') return std::nullopt;
     line = line.substr(1, line.size() - 2);
+    // Split at every comma, keeping empty fields (also a last one: ",a,b,c,;" has an empty fifth).
     std::vector<std::string> fields;
-    std::stringstream in(line);
-    std::string field;
-    while (std::getline(in, field, ',')) fields.push_back(field);
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = line.find(',', start);
+        fields.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
     if (fields.size() < 4) return std::nullopt;
     LockOwner owner{fields[0], fields[1], fields[2], fields[3]};
     for (size_t i = 4; i < fields.size(); ++i) owner.fifth += "," + fields[i];  // an address with commas
