@@ -141,6 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(RecoveryCopies, CopiesAndTheirFolderArePrivateWhateverTheUmask) {
+    // An earlier version left the folder open to everyone.
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::all);
     const mode_t saved = ::umask(0);
     {
         RecoveryWriter writer(folder, "mine");

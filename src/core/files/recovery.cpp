@@ -208,10 +208,11 @@ void RecoveryWriter::Run() {
 
         std::string error;
         std::error_code ec;
-        if (!fs::is_directory(folder_, ec)) {
-            fs::create_directories(folder_, ec);
+        // The folder is the program's own: made private, also when an earlier version made it
+        // readable by others.
+        fs::create_directories(folder_, ec);
+        if ((fs::status(folder_, ec).permissions() & fs::perms::all) != fs::perms::owner_all)
             fs::permissions(folder_, fs::perms::owner_all, ec);
-        }
         // The copy first, then its side file: a copy is offered only once both are whole.
         bool ok = WriteFileAtomically(copyPath_, job.bytes, &error, FileAccess::Private);
         std::string info;
