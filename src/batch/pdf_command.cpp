@@ -106,9 +106,11 @@ int RunPdf(const Args& args, const Options& readOptions) {
     }
     // With many inputs, every output is checked against every input (a.gd6 and a.pdf, where
     // a.pdf is a link to b.gd6).
+    std::vector<std::string> inputs;
+    for (const auto& w : wanted) inputs.push_back(w.first);
     for (auto it = wanted.begin(); it != wanted.end();) {
         bool ok = OutputMayReplace(it->first, it->second, true, readOptions);
-        for (const std::string& other : positional) {
+        for (const std::string& other : inputs) {
             std::string pdf = it->second;
             if (ok && other != it->first) ok = OutputMayReplace(other, pdf, false, readOptions);
         }
