@@ -46,6 +46,18 @@ const char* const kUsage =
     "                                        import does (read over the template client file\n"
     "                                        default.gd6), each into DIR/<name>.gd6 or beside it;\n"
     "                                        an existing .gd6 is not replaced without --force\n"
+    "  next-account IN.gd6 OUT.gd6 [--keep-time]\n"
+    "                                        make the client of the next accounting year: the next\n"
+    "                                        account of 15.8 (period, balance brought forward), the\n"
+    "                                        year's receipts, expenses and time removed, the yearly\n"
+    "                                        forms a year on; prints the changes tab-separated;\n"
+    "                                        --keep-time keeps the closed period's time and services\n"
+    "  next-account --out-dir DIR [--keep-time] A.gd6 B.gd6 ...\n"
+    "                                        the same for many clients, each into\n"
+    "                                        DIR/<ward> <Second> Account.gd6\n"
+    "  list DIR                              list the client files of a folder (and its subfolders):\n"
+    "                                        ward, case, county, kind, account, period end, last\n"
+    "                                        saved, open by, file; tab-separated\n"
     "  --help                                show this text\n"
     "\n"
     "Options:\n"
@@ -54,7 +66,8 @@ const char* const kUsage =
     "                                        with --salvage the command goes on with what was read\n"
     "  --force                               write an output that another running program holds a\n"
     "                                        lock on (.~lock.<name># beside it), which is otherwise\n"
-    "                                        refused; import also replaces an existing .gd6\n"
+    "                                        refused; import and next-account also replace an\n"
+    "                                        existing .gd6\n"
     "\n"
     "Reports are printed to stderr, one line each, beginning with the code.\n"
     "Exit status: 0 done, 1 the job failed (the reason is on stderr), 2 wrong usage;\n"
@@ -93,6 +106,8 @@ int main(int argc, char** argv) {
         else if (command == "pdf") status = tlw::batch::RunPdf(args, options);
         else if (command == "check") status = tlw::batch::RunCheck(args, options);
         else if (command == "import") status = tlw::batch::RunImport(args, options);
+        else if (command == "next-account") status = tlw::batch::RunNextAccount(args, options);
+        else if (command == "list") status = tlw::batch::RunList(args, options);
         else known = false;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tallowby-batch: %s\n", e.what());

@@ -488,3 +488,39 @@ TEST_F(DocumentTest, DiscardDeletesTheCopyAndItsSideFile) {
 
 } // namespace
 } // namespace tlw
+
+namespace tlw {
+namespace {
+
+// ---- A client made from the open one (the next account) ---------------------------------
+
+TEST_F(DocumentTest, ADerivedClientIsUntitledModifiedAndLeavesTheOldFileAndItsLockAlone) {
+    ClientDocument doc(Settings());
+    ASSERT_EQ(doc.Open(client).status, OpenStatus::Opened);
+    ASSERT_TRUE(fs::exists(LockFilePath(client)));
+    std::ifstream before(client, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(before)), {});
+
+    auto store = std::make_unique<TAnswer>();
+    store->Set(12, 0, 4, "Second");
+    const std::string proposed = (dir / "files" / "Ward Second Account.gd6").string();
+    doc.StartDerived(std::move(store), Worksheets{}, proposed);
+
+    EXPECT_TRUE(doc.IsUntitled());
+    EXPECT_TRUE(doc.Modified());
+    EXPECT_FALSE(doc.HoldsLock());
+    EXPECT_FALSE(fs::exists(LockFilePath(client))) << "the old file's lock is released";
+    EXPECT_EQ(doc.Answers().Get(12, 0, 4), "Second");
+    EXPECT_EQ(doc.ProposedPath(), proposed);
+    std::ifstream after(client, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), bytes);
+
+    // Saved under its name, it is an ordinary client: nothing more is proposed.
+    ASSERT_EQ(doc.SaveAs(proposed).status, SaveStatus::Saved);
+    EXPECT_EQ(doc.ProposedPath(), proposed) << "kept until another client replaces it";
+    doc.New();
+    EXPECT_EQ(doc.ProposedPath(), "");
+}
+
+} // namespace
+} // namespace tlw

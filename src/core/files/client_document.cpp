@@ -89,6 +89,14 @@ void ClientDocument::Replace(std::unique_ptr<TAnswer> store, Worksheets sheets) 
     answers_ = std::move(store);
     sheets_ = std::move(sheets);
     recoveredFrom_.clear();
+    proposedPath_.clear();
+}
+
+void ClientDocument::StartDerived(std::unique_ptr<TAnswer> store, Worksheets sheets, std::string proposedPath) {
+    Replace(std::move(store), std::move(sheets));
+    ForgetFile();
+    proposedPath_ = std::move(proposedPath);
+    MarkModified();
 }
 
 void ClientDocument::TakeRecovered(const std::string& path, OpenResult& result) {

@@ -190,6 +190,13 @@ public:
     // The copy of a client that was never saved restores as an untitled client (OpenedCopy).
     OpenResult Restore(const RecoveryEntry& entry, OpenMode mode = OpenMode::Normal);
 
+    // A new client made from the open one (the next account): it replaces the open client
+    // as an untitled, modified client; the old file's lock is released and nothing is
+    // written to it. `proposedPath` is the name Save As offers first ("" for none).
+    void StartDerived(std::unique_ptr<TAnswer> store, Worksheets sheets, std::string proposedPath);
+    // The name Save As offers an untitled client made by StartDerived; "" otherwise.
+    const std::string& ProposedPath() const { return proposedPath_; }
+
 private:
     void Replace(std::unique_ptr<TAnswer> store, Worksheets sheets);
     // No file any more: the lock released, the recovery copy deleted, untitled and unmodified.
@@ -204,6 +211,7 @@ private:
     Worksheets sheets_;
     std::string fileName_ = kUntitledName;
     std::string recoveredFrom_;
+    std::string proposedPath_;
     bool modified_ = false;
     bool readOnly_ = false;
     ClientFileLock lock_;

@@ -322,6 +322,12 @@ void TfrmMain::SaveAsClick(bool internal) {
         ward.replace('/', '-');
         request.fileName = (ward.isEmpty() ? QString("Untitled") : ward) + ".gd6";
     }
+    // A client made from another (the next account) proposes its own name beside the old file.
+    if (doc_->IsUntitled() && !doc_->ProposedPath().empty()) {
+        const QFileInfo proposed(QString::fromStdString(doc_->ProposedPath()));
+        if (proposed.isAbsolute()) request.folder = proposed.absolutePath() + "/";
+        request.fileName = proposed.fileName();
+    }
     std::optional<QString> chosen = prompts_->SaveFileName(this, request);
     if (chosen) {
         QString name = *chosen;

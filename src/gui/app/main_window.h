@@ -17,6 +17,7 @@
 #include "output/select_forms_dialog.h"
 #include "output/blank_check.h"
 #include "output/check_forms_window.h"
+#include "caseload/caseload_window.h"
 #include "worksheets/worksheet_grid.h"
 
 #include <QMainWindow>
@@ -191,6 +192,10 @@ public:
     PdfTask* RunningPdf() const { return pdfTask_; }
     TfrmPrintPreview* Preview() const { return preview_; }
     QString LastPdfFile;  // the PDF saved last
+    // The guardian's year: a new client for the next account, and the caseload window.
+    void StartNextAccountClick();
+    void ClientsClick();
+    TfrmCaseload* CaseloadWindow() const { return caseload_; }
     void AssetWorksheetClick();
     void ExpenseWorksheetClick();
     void TimeWorksheetClick();
@@ -273,6 +278,7 @@ private:
     void RunPass(bool fillPage);
     void UpdateCheckForms();
     QPointer<TfrmCheckForms> checkForms_;
+    QPointer<TfrmCaseload> caseload_;
     std::optional<BlankCatalogue> catalogue_;
     bool catalogueRead_ = false;
     QString catalogueError_;

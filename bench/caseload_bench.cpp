@@ -1,0 +1,76 @@
+// The caseload of a client folder of 1,000 client files (copies of the sample client): the
+// list as the Clients window and `tallowby-batch list` read it (the first pages of each file,
+// its lock and its time), against reading the same files' bytes once and against reading
+// each whole client. Compare BM_ListCaseload with BM_ReadBytesOnce: the list costs a small
+// multiple of the reading it cannot avoid, and stays far under 2 s.
+#include "caseload/caseload.h"
+#include "files/client_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+#ifndef TLW_BIN_DIR
+#define TLW_BIN_DIR "build/bin"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kClients = 1000;
+
+const fs::path& Folder() {
+    static const fs::path folder = [] {
+        const fs::path dir = fs::temp_directory_path() / ("tlw-caseload-bench-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "closed");
+        for (int i = 0; i < kClients; ++i)
+            fs::copy_file(TLW_BIN_DIR "/demo.gd6",
+                          dir / (i % 10 == 0 ? "closed" : ".") / ("client" + std::to_string(i) + ".gd6"));
+        std::atexit([] { fs::remove_all(fs::temp_directory_path() / ("tlw-caseload-bench-" + std::to_string(::getpid()))); });
+        return dir;
+    }();
+    return folder;
+}
+
+void BM_ListCaseload(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::vector<tlw::CaseloadEntry> list = tlw::ReadCaseload(Folder().string());
+        if (list.size() != kClients || !list.front().problem.empty()) state.SkipWithError("the list is not whole");
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.counters["files"] = kClients;
+}
+
+void BM_ReadBytesOnce(benchmark::State& state) {
+    for (auto _ : state) {
+        size_t bytes = 0;
+        for (const std::string& path : tlw::ListClientFiles(Folder().string())) {
+            std::ifstream in(path, std::ios::binary);
+            std::string all((std::istreambuf_iterator<char>(in)), {});
+            bytes += all.size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+void BM_OpenEachWholeClient(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const std::string& path : tlw::ListClientFiles(Folder().string())) {
+            auto store = std::make_unique<tlw::TAnswer>();
+            tlw::Worksheets sheets;
+            tlw::ReadClientFileAt(path, *store, sheets);
+        }
+    }
+}
+
+BENCHMARK(BM_ListCaseload)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadBytesOnce)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenEachWholeClient)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

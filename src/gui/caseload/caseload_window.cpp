@@ -1,0 +1,236 @@
+#include "caseload/caseload_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileSystemWatcher>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tlw::gui {
+namespace {
+
+constexpr int kPathRole = Qt::UserRole + 1;
+constexpr int kSortRole = Qt::UserRole + 2;
+
+} // namespace
+
+TfrmCaseload::TfrmCaseload(QWidget* parent, QString folder, std::function<void(const QString&)> open)
+    : QWidget(parent, Qt::Window), folder_(std::move(folder)), open_(std::move(open)),
+      alive_(std::make_shared<std::atomic<bool>>(true)) {
+    setObjectName("frmCaseload");
+    setWindowTitle("Clients - " + QDir::toNativeSeparators(folder_));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* filterLabel = new QLabel("&Filter:", this);
+    edtFilter = new QLineEdit(this);
+    edtFilter->setObjectName("edtFilter");
+    edtFilter->setPlaceholderText("type part of a ward's name, a case number, a county…");
+    edtFilter->setClearButtonEnabled(true);
+    filterLabel->setBuddy(edtFilter);
+    auto* top = new QHBoxLayout;
+    top->addWidget(filterLabel);
+    top->addWidget(edtFilter, 1);
+    layout->addLayout(top);
+
+    model_ = new QStandardItemModel(this);
+    QStringList headings;
+    for (const std::string& h : CaseloadHeadings()) headings << QString::fromStdString(h);
+    model_->setHorizontalHeaderLabels(headings);
+    proxy_ = new QSortFilterProxyModel(this);
+    proxy_->setSourceModel(model_);
+    proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    proxy_->setFilterKeyColumn(-1);  // any column
+    proxy_->setSortRole(kSortRole);
+    proxy_->setSortCaseSensitivity(Qt::CaseInsensitive);
+
+    grdClients = new QTableView(this);
+    grdClients->setObjectName("grdClients");
+    grdClients->setAccessibleName("Client files");
+    grdClients->setModel(proxy_);
+    grdClients->setSortingEnabled(true);
+    grdClients->sortByColumn(0, Qt::AscendingOrder);
+    grdClients->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdClients->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdClients->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdClients->setAlternatingRowColors(true);
+    grdClients->setWordWrap(false);
+    grdClients->verticalHeader()->hide();
+    grdClients->horizontalHeader()->setStretchLastSection(true);
+    grdClients->installEventFilter(this);
+    edtFilter->installEventFilter(this);
+    layout->addWidget(grdClients, 1);
+    filterLabel->setBuddy(edtFilter);
+
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName("lblStatus");
+    layout->addWidget(lblStatus);
+
+    connect(edtFilter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        proxy_->setFilterFixedString(text);
+        if (!grdClients->currentIndex().isValid() && proxy_->rowCount() > 0) grdClients->selectRow(0);
+        UpdateStatus();
+    });
+    connect(grdClients, &QTableView::doubleClicked, this, [this] { OpenCurrent(); });
+
+    watcher_ = new QFileSystemWatcher(this);
+    settle_ = new QTimer(this);
+    settle_->setSingleShot(true);
+    settle_->setInterval(400);  // a save writes a temporary file and renames it: wait for it to settle
+    connect(settle_, &QTimer::timeout, this, [this] { Reload(); });
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { settle_->start(); });
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { settle_->start(); });
+
+    resize(1100, 520);
+    Reload();
+}
+
+TfrmCaseload::~TfrmCaseload() {
+    *alive_ = false;
+    if (worker_.joinable()) worker_.join();
+}
+
+void TfrmCaseload::Reload() {
+    if (loading_) {
+        again_ = true;
+        return;
+    }
+    loading_ = true;
+    again_ = false;
+    lblStatus->setText(model_->rowCount() ? lblStatus->text() : "Reading the client files…");
+    if (worker_.joinable()) worker_.join();
+    const std::string folder = folder_.toStdString();
+    QPointer<TfrmCaseload> self(this);
+    auto alive = alive_;
+    worker_ = std::thread([self, alive, folder] {
+        std::vector<CaseloadEntry> entries;
+        for (const std::string& path : ListClientFiles(folder)) {
+            if (!*alive) return;
+            entries.push_back(ReadCaseloadEntry(path));
+        }
+        if (!*alive) return;
+        QMetaObject::invokeMethod(
+            qApp, [self, alive, entries = std::move(entries)]() mutable {
+                if (*alive && self) self->Show(std::move(entries));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TfrmCaseload::Show(std::vector<CaseloadEntry> entries) {
+    loading_ = false;
+    // The selection is kept across a refresh.
+    QString selected;
+    const QModelIndex current = grdClients->currentIndex();
+    if (current.isValid()) selected = current.data(kPathRole).toString();
+
+    model_->removeRows(0, model_->rowCount());
+    for (const CaseloadEntry& e : entries) {
+        QList<QStandardItem*> row;
+        for (int c = 0; c < static_cast<int>(CaseloadColumn::kCount); ++c) {
+            const auto column = static_cast<CaseloadColumn>(c);
+            QString text = QString::fromStdString(CaseloadCell(e, column));
+            // The file, as found under the client folder; its full path in the tip.
+            if (column == CaseloadColumn::File) text = QDir(folder_).relativeFilePath(text);
+            auto* item = new QStandardItem(text);
+            if (column == CaseloadColumn::File) item->setToolTip(QString::fromStdString(e.path));
+            item->setData(QString::fromStdString(e.path), kPathRole);
+            // Dates sort by time, not by their text.
+            if (column == CaseloadColumn::Saved) item->setData(static_cast<qlonglong>(e.saved), kSortRole);
+            else item->setData(item->text(), kSortRole);
+            if (!e.problem.empty()) item->setForeground(QColor(160, 0, 0));
+            if (!e.problem.empty() && column == CaseloadColumn::Ward) item->setToolTip(QString::fromStdString(e.problem));
+            row << item;
+        }
+        model_->appendRow(row);
+    }
+    grdClients->resizeColumnsToContents();
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (grdClients->columnWidth(c) > 320) grdClients->setColumnWidth(c, 320);
+    if (!selected.isEmpty()) {
+        for (int r = 0; r < proxy_->rowCount(); ++r) {
+            if (proxy_->index(r, 0).data(kPathRole).toString() == selected) {
+                grdClients->selectRow(r);
+                break;
+            }
+        }
+    } else if (proxy_->rowCount() > 0) {
+        grdClients->selectRow(0);
+    }
+    WatchFolders();
+    UpdateStatus();
+    emit Loaded();
+    if (again_) Reload();
+}
+
+void TfrmCaseload::WatchFolders() {
+    // The folder, its subfolders and the files listed: a file replaced by a save is a new file.
+    QStringList paths{folder_};
+    QDir dir(folder_);
+    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) paths << dir.filePath(sub);
+    for (int r = 0; r < model_->rowCount(); ++r) paths << model_->item(r, 0)->data(kPathRole).toString();
+    const QStringList old = watcher_->directories() + watcher_->files();
+    if (!old.isEmpty()) watcher_->removePaths(old);
+    watcher_->addPaths(paths);
+}
+
+void TfrmCaseload::UpdateStatus() {
+    const int all = model_->rowCount();
+    const int shown = proxy_->rowCount();
+    QString text = all == shown ? QString("%1 client files").arg(all)
+                                : QString("%1 of %2 client files match \"%3\"").arg(shown).arg(all).arg(edtFilter->text());
+    if (all == 1) text = "1 client file";
+    lblStatus->setText(text + " in " + QDir::toNativeSeparators(folder_) + ". Enter or a double-click opens a client.");
+}
+
+QStringList TfrmCaseload::ShownFiles() const {
+    QStringList files;
+    for (int r = 0; r < proxy_->rowCount(); ++r) files << proxy_->index(r, 0).data(kPathRole).toString();
+    return files;
+}
+
+int TfrmCaseload::ShownCount() const { return proxy_->rowCount(); }
+
+void TfrmCaseload::OpenCurrent() {
+    QModelIndex index = grdClients->currentIndex();
+    if (!index.isValid() && proxy_->rowCount() == 1) index = proxy_->index(0, 0);
+    if (!index.isValid()) return;
+    const QString path = index.data(kPathRole).toString();
+    if (open_) open_(path);
+}
+
+bool TfrmCaseload::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            OpenCurrent();
+            return true;
+        }
+        // From the filter, the arrows move through the list.
+        if (watched == edtFilter && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
+            grdClients->setFocus();
+            const int row = grdClients->currentIndex().isValid() ? grdClients->currentIndex().row() : -1;
+            const int next = std::clamp(row + (key->key() == Qt::Key_Down ? 1 : -1), 0, std::max(0, proxy_->rowCount() - 1));
+            if (proxy_->rowCount() > 0) grdClients->selectRow(next);
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tlw::gui

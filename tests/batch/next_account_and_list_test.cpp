@@ -1,0 +1,200 @@
+// tallowby-batch next-account (the sample client rolled into its next accounting year, the
+// refusals, --out-dir, an existing output) and list (the caseload of a folder).
+#include "answers/answer_store.h"
+#include "calc/recalc.h"
+#include "files/client_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tlw {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct BatchResult {
+    int status = -1;
+    std::string out, err;
+};
+
+class NextAccountBatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        dir = fs::temp_directory_path() / ("tlw-nextaccount-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "home");
+        fs::copy_file(std::string(TLW_BIN_DIR) + "/demo.gd6", dir / "demo.gd6");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    BatchResult Batch(const std::string& args) const {
+        const std::string command = "cd '" + dir.string() + "' && HOME='" + (dir / "home").string() + "' " +
+                                    TLW_BIN_DIR + "/tallowby-batch " + args + " >out.txt 2>err.txt";
+        const int raw = std::system(command.c_str());
+        return BatchResult{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(dir / "out.txt"), ReadAll(dir / "err.txt")};
+    }
+    std::unique_ptr<TAnswer> Load(const fs::path& path, Worksheets& sheets) const {
+        auto store = std::make_unique<TAnswer>();
+        EXPECT_TRUE(ReadClientFileAt(path.string(), *store, sheets));
+        return store;
+    }
+    // The sample client with one answer changed, saved as `name`.
+    fs::path Variant(const std::string& name, int page, int field, const std::string& text) const {
+        Worksheets sheets;
+        auto store = Load(dir / "demo.gd6", sheets);
+        store->Set(page, 0, field, text);
+        std::string error;
+        EXPECT_TRUE(SaveClientFile((dir / name).string(), *store, sheets, &error)) << error;
+        return dir / name;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(NextAccountBatch, TheSampleRollsIntoItsSecondAccountAndTheOldFileIsUntouched) {
+    const std::string before = ReadAll(dir / "demo.gd6");
+    const BatchResult run = Batch("next-account demo.gd6 next.gd6");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadAll(dir / "demo.gd6"), before) << "the last account's file is never changed";
+    EXPECT_FALSE(fs::exists(dir / ".~lock.demo.gd6#"));
+    EXPECT_FALSE(fs::exists(dir / ".~lock.next.gd6#")) << "the output's lock is released";
+
+    Worksheets oldSheets, sheets;
+    auto old = Load(dir / "demo.gd6", oldSheets);
+    Calculate(*old, oldSheets);
+    auto next = Load(dir / "next.gd6", sheets);
+    EXPECT_EQ(next->Get(12, 0, 4), "Second");
+    EXPECT_EQ(next->Get(12, 0, 7), "3/13/2027");
+    EXPECT_EQ(next->Get(12, 0, 8), "3/12/2028");
+    EXPECT_EQ(next->Get(12, 0, 10), old->Get(13, 0, 6)) << "the old balance on hand is brought forward";
+    // No receipts and no disbursements yet: the balance is what was brought forward.
+    EXPECT_EQ(next->Get(13, 0, 4), old->Get(13, 0, 6));
+    EXPECT_EQ(next->Get(13, 0, 5), "0.00");
+    EXPECT_EQ(next->PgCt(12), 1);
+    for (int r = 0; r < sheets.ASchedList.RowCount(); ++r)
+        EXPECT_FALSE(sheets.ASchedList.Cell(asset::Form15_8, r) == "X" && sheets.ASchedList.Cell(asset::Category15_8, r) == "1")
+            << "row " << r << " is still a receipt of the account";
+    EXPECT_EQ(sheets.ESchedList.RowCount(), 0);
+
+    // The summary: a line for the input and output, then the changes.
+    EXPECT_EQ(run.out.rfind("client\tdemo.gd6\tnext.gd6\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("answer\t12.0.4\t15.8 Guardian's Account, page 1\tAccount\tFirst\tSecond\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("rows\tExpenses\t24 removed\t0 kept\n"), std::string::npos) << run.out;
+}
+
+TEST_F(NextAccountBatch, TheCheckOfTheNewAccountAsksOnlyForTheNewYearsEntries) {
+    ASSERT_EQ(Batch("next-account demo.gd6 next.gd6").status, 0);
+    const BatchResult check = Batch("check next.gd6 --items 11");
+    EXPECT_EQ(check.status, 3);
+    EXPECT_EQ(check.out, "15.8 Guardian's Account\t13.0.54\tDate of hearing on the account\t13.54\n");
+}
+
+TEST_F(NextAccountBatch, KeepTimeKeepsTheClosedPeriodsTimeAndServices) {
+    ASSERT_EQ(Batch("next-account demo.gd6 all-time.gd6 --keep-time").status, 0);
+    Worksheets oldSheets, sheets;
+    Load(dir / "demo.gd6", oldSheets);
+    Load(dir / "all-time.gd6", sheets);
+    EXPECT_EQ(sheets.TSchedList, oldSheets.TSchedList);
+}
+
+struct RefusalCase {
+    const char* label;
+    int page, field;
+    const char* text;
+    const char* says;
+};
+class NextAccountRefusal : public NextAccountBatch, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(NextAccountRefusal, ExitsOneAndWritesNothing) {
+    Variant("in.gd6", GetParam().page, GetParam().field, GetParam().text);
+    const BatchResult run = Batch("next-account in.gd6 out.gd6");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "out.gd6"));
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, NextAccountRefusal,
+    ::testing::Values(RefusalCase{"FinalAccount", 12, 4, "Final", "a final account has no next one"},
+                      RefusalCase{"NoPeriodEnd", 12, 8, "", "\"Period to\" on 15.8 Guardian's Account, page 1 is empty"},
+                      RefusalCase{"PeriodEndNotADate", 12, 8, "next March", "holds \"next March\", which is not a date"}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+TEST_F(NextAccountBatch, AnExistingOutputOrTheInputItselfIsNotReplaced) {
+    std::ofstream(dir / "taken.gd6") << "someone's file";
+    BatchResult run = Batch("next-account demo.gd6 taken.gd6");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("exists; not replaced (--force replaces it)"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadAll(dir / "taken.gd6"), "someone's file");
+    EXPECT_EQ(Batch("next-account demo.gd6 taken.gd6 --force").status, 0);
+
+    const std::string before = ReadAll(dir / "demo.gd6");
+    fs::create_symlink("demo.gd6", dir / "link.gd6");
+    for (const char* out : {"demo.gd6", "./demo.gd6", "link.gd6"}) {
+        run = Batch(std::string("next-account demo.gd6 ") + out + " --force");
+        EXPECT_EQ(run.status, 1) << out;
+        EXPECT_NE(run.err.find("is the input itself"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadAll(dir / "demo.gd6"), before);
+}
+
+TEST_F(NextAccountBatch, OutDirDoesManyClientsAndGoesOnPastARefusedOne) {
+    Variant("final.gd6", 12, 4, "Final");
+    Variant("third.gd6", 12, 4, "Second");
+    fs::create_directories(dir / "new");
+    const BatchResult run = Batch("next-account --out-dir new demo.gd6 final.gd6 third.gd6");
+    EXPECT_EQ(run.status, 1) << "one client was refused";
+    EXPECT_TRUE(fs::exists(dir / "new" / "Eleanor Margaret Whitcombe Second Account.gd6")) << run.err;
+    EXPECT_TRUE(fs::exists(dir / "new" / "Eleanor Margaret Whitcombe Third Account.gd6")) << run.err;
+    EXPECT_NE(run.err.find("final.gd6"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "new"), fs::directory_iterator()), 2);
+}
+
+TEST_F(NextAccountBatch, UsageErrors) {
+    for (const char* args : {"next-account", "next-account demo.gd6", "next-account demo.gd6 \"\"",
+                             "next-account --out-dir", "next-account demo.gd6 a.gd6 --bogus"})
+        EXPECT_EQ(Batch(args).status, 2) << args;
+}
+
+TEST_F(NextAccountBatch, ListShowsEveryClientOfTheFolderWithADamagedOneAndItsProblem) {
+    ASSERT_EQ(Batch("next-account demo.gd6 next.gd6").status, 0);
+    fs::create_directories(dir / "clients" / "closed");
+    fs::rename(dir / "next.gd6", dir / "clients" / "next.gd6");
+    fs::copy_file(dir / "demo.gd6", dir / "clients" / "closed" / "demo.gd6");
+    std::ofstream(dir / "clients" / "broken.gd6") << "TLW6\r\n 6.13000000000000E+0000\r\n***** Page Counts\r\n0\r\n";
+    const BatchResult run = Batch("list clients");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    std::vector<std::string> all;
+    while (std::getline(lines, line)) all.push_back(line);
+    ASSERT_EQ(all.size(), 4u) << run.out;
+    EXPECT_EQ(all[0], "Ward\tCase number\tCounty\tKind of guardianship\tAccount\tPeriod ends\tLast saved\tOpen by\tFile");
+    EXPECT_EQ(all[1].rfind("damaged: ends early at line 5\t", 0), 0u) << all[1];
+    EXPECT_EQ(all[2].rfind("Eleanor Margaret Whitcombe\t2026 GA 0147\tDelaware\tIncompetent adult, person and estate\tFirst\t3/12/2027\t", 0), 0u)
+        << all[2];
+    EXPECT_NE(all[3].find("\tSecond\t3/12/2028\t"), std::string::npos) << all[3];
+    EXPECT_EQ(Batch("list nowhere").status, 1);
+}
+
+} // namespace
+} // namespace tlw

@@ -1,0 +1,187 @@
+// The guardian's year in the window: Start Next Account through its summary (Create makes an
+// untitled client proposed beside the old file; Cancel and a final account change nothing),
+// and the Clients window (the caseload read in the background, a damaged and a locked file,
+// the filter, Enter opens, a file saved by another program appears).
+#include "gui_fixture.h"
+
+#include "account/next_account_dialog.h"
+#include "calc/recalc.h"
+#include "caseload/caseload_window.h"
+#include "files/client_file.h"
+#include "files/lock_file.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace tlw;
+using namespace tlw::gui;
+using namespace tlw::gui::testing;
+
+class GuardiansYearTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Sandbox> box;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<TfrmMain> win;
+    QString demo;  // the sample client, copied into the client folder
+
+    void Start() {
+        auto o = box->Options(prompts.get());
+        o.programFolder = TLW_BIN_DIR "/";
+        o.recalc = [](TAnswer& s, const Worksheets& w) { Calculate(s, w); };
+        win = std::make_unique<TfrmMain>(o);
+        win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+    }
+    static QByteArray Bytes(const QString& path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+private slots:
+    void init() {
+        box = std::make_unique<Sandbox>();
+        prompts = std::make_unique<ScriptedPrompts>();
+        QDir().mkpath(box->ClientFolder());
+        demo = box->ClientFolder() + "/whitcombe.gd6";
+        QVERIFY(QFile::copy(TLW_BIN_DIR "/demo.gd6", demo));
+        Start();
+    }
+    void cleanup() {
+        if (win) {
+            win->Document().Close();
+            win->close();
+        }
+        win.reset();
+    }
+
+    void createMakesTheNextAccountAsAnUntitledClientBesideTheOldFile() {
+        win->OpenPath(demo);
+        QCOMPARE(win->ClientFileName(), demo);
+        const QByteArray before = Bytes(demo);
+        const std::string balance = win->Answers().Get(13, 0, 6);
+
+        QString heading;
+        int timeRowsRemovedTicked = -1, timeRowsRemovedUnticked = -1;
+        bool changesListed = false;
+        prompts->exec = [&](QDialog& d) {
+            auto* dialog = qobject_cast<TfrmNextAccount*>(&d);
+            if (!dialog) return 0;
+            heading = dialog->lblHeading->text();
+            changesListed = dialog->tvwChanges->topLevelItemCount() >= 5 &&
+                            dialog->tvwChanges->topLevelItem(0)->childCount() > 5;
+            timeRowsRemovedTicked = dialog->Plan().Count(WorksheetKind::Time, RowFate::Removed);
+            dialog->cbxRemoveClosedTime->setChecked(false);
+            timeRowsRemovedUnticked = dialog->Plan().Count(WorksheetKind::Time, RowFate::Removed);
+            dialog->cbxRemoveClosedTime->setChecked(true);
+            return static_cast<int>(QDialog::Accepted);
+        };
+        win->StartNextAccountClick();
+
+        QVERIFY2(heading.contains("Second account of Eleanor Margaret Whitcombe, from 3/13/2027 to 3/12/2028"),
+                 qPrintable(heading));
+        QVERIFY(changesListed);
+        QVERIFY(timeRowsRemovedTicked > 0);
+        QCOMPARE(timeRowsRemovedUnticked, 0);
+
+        QCOMPARE(win->Answers().Get(12, 0, 4), std::string("Second"));
+        QCOMPARE(win->Answers().Get(12, 0, 7), std::string("3/13/2027"));
+        QCOMPARE(win->Answers().Get(12, 0, 10), balance);
+        QVERIFY(win->Document().IsUntitled());
+        QVERIFY(win->Modified());
+        QVERIFY(!win->Document().HoldsLock());
+        QCOMPARE(win->CurrentPage, 12);
+        QCOMPARE(Bytes(demo), before);
+
+        // Save As proposes the new account's name beside the old file.
+        prompts->fileNames.push_back(std::nullopt);
+        win->SaveAsClick();
+        QVERIFY(!prompts->dialogs.empty());
+        QCOMPARE(prompts->dialogs.back().fileName, QString("Eleanor Margaret Whitcombe Second Account.gd6"));
+        QCOMPARE(QDir(prompts->dialogs.back().folder).absolutePath(), QDir(box->ClientFolder()).absolutePath());
+        QCOMPARE(Bytes(demo), before);
+    }
+
+    void cancelChangesNothing() {
+        win->OpenPath(demo);
+        prompts->exec = [](QDialog&) { return static_cast<int>(QDialog::Rejected); };
+        win->StartNextAccountClick();
+        QCOMPARE(win->Answers().Get(12, 0, 4), std::string("First"));
+        QCOMPARE(win->ClientFileName(), demo);
+        QVERIFY(!win->Modified());
+        QVERIFY(win->Document().HoldsLock());
+    }
+
+    void aFinalAccountSaysSoAndStops() {
+        win->OpenPath(demo);
+        win->Answers().Set(12, 0, 4, "Final");
+        bool asked = false;
+        prompts->exec = [&](QDialog&) {
+            asked = true;
+            return static_cast<int>(QDialog::Accepted);
+        };
+        win->StartNextAccountClick();
+        QVERIFY(!asked);
+        QVERIFY(!prompts->warnings.empty());
+        QVERIFY2(prompts->warnings.back().contains("final account has no next one"), qPrintable(prompts->warnings.back()));
+        QCOMPARE(win->ClientFileName(), demo);
+    }
+
+    void clientsListsTheFolderWithDamagedAndLockedFilesFiltersAndOpens() {
+        const QString folder = box->ClientFolder();
+        QDir().mkpath(folder + "/closed");
+        QVERIFY(QFile::copy(demo, folder + "/closed/older.gd6"));
+        {
+            QFile broken(folder + "/broken.gd6");
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write("TLW6\r\n 6.13\r\n");
+        }
+        // Somebody at the front desk has the old client open.
+        {
+            QFile lock(QString::fromStdString(LockFilePath((folder + "/closed/older.gd6").toStdString())));
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write(QByteArray::fromStdString(LockLine(LockOwner{"pat", "front-desk", "13.12.2026 09:00", "/x"})));
+        }
+        win->ClientsClick();
+        TfrmCaseload* list = win->CaseloadWindow();
+        QVERIFY(list);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->Loading(), 5000);
+        // The sample the program puts in a new client folder is listed too.
+        QVERIFY2(list->ShownCount() == 4, qPrintable(list->Folder() + ": " + list->ShownFiles().join(", ")));
+
+        const auto cellOf = [&](const QString& file, int column) {
+            const QStringList files = list->ShownFiles();
+            const int row = static_cast<int>(files.indexOf(file));
+            return row < 0 ? QString("(not listed)") : list->grdClients->model()->index(row, column).data().toString();
+        };
+        QVERIFY(cellOf(folder + "/broken.gd6", 0).startsWith("damaged: ends early"));
+        QCOMPARE(cellOf(folder + "/closed/older.gd6", 7), QString("open by pat on front-desk"));
+        QCOMPARE(cellOf(demo, 0), QString("Eleanor Margaret Whitcombe"));
+        QCOMPARE(cellOf(demo, 4), QString("First"));
+
+        // The filter, then Enter opens the one client left through the window's Open.
+        QTest::keyClicks(list->edtFilter, "WHITCOMBE.gd6");
+        QCOMPARE(list->ShownCount(), 1);
+        QTest::keyClick(list->edtFilter, Qt::Key_Return);
+        QCOMPARE(win->ClientFileName(), demo);
+
+        // A client saved by another program appears within a few seconds.
+        list->edtFilter->clear();
+        Worksheets sheets;
+        TAnswer store;
+        store.Set(1, 0, 14, "Arthur Newcomb");
+        std::string error;
+        QVERIFY(SaveClientFile((folder + "/newcomb.gd6").toStdString(), store, sheets, &error));
+        QTRY_VERIFY_WITH_TIMEOUT(list->ShownFiles().contains(folder + "/newcomb.gd6"), 5000);
+        QCOMPARE(cellOf(folder + "/newcomb.gd6", 0), QString("Arthur Newcomb"));
+    }
+};
+
+QTEST_MAIN(GuardiansYearTest)
+#include "guardians_year_test.moc"
