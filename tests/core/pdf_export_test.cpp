@@ -128,6 +128,27 @@ TEST_F(PdfExportTest, AFinalNameThatIsALinkIsWrittenThroughToItsTarget) {
         EXPECT_EQ(e.path().filename(), "Client.pdf") << "no scratch stays beside the target";
 }
 
+TEST_F(PdfExportTest, AReplacedPdfKeepsItsModeAndAWriteProtectedOneStays) {
+    const fs::path kept = dir / "out/Kept.pdf", locked = dir / "out/Locked.pdf";
+    std::ofstream(kept) << "%PDF-1.4 old\n%%EOF\n";
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::ofstream(locked) << "%PDF-1.4 filed with the court\n%%EOF\n";
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ErrorRecorder errors;
+    auto run = [&](const std::vector<std::string>& argv, std::chrono::milliseconds) {
+        for (const char* stem : {"a", "b"}) std::ofstream(OutDir(argv) / (std::string(stem) + ".pdf")) << "%PDF-1.7\n%%EOF\n";
+        return ProcessOutcome{ProcessOutcome::Status::Exited, 0, ""};
+    };
+    const auto written =
+        ConvertToPdf({{(dir / "a.rtf").string(), kept.string()}, {(dir / "b.rtf").string(), locked.string()}}, options, run);
+    EXPECT_EQ(written, (std::vector<bool>{true, false}));
+    EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(Contents(locked), "%PDF-1.4 filed with the court\n%%EOF\n");
+    ASSERT_EQ(errors.Codes(), std::vector<int>{21535});
+    EXPECT_NE(errors.Reports()[0].detail.find("write-protected"), std::string::npos) << errors.Reports()[0].detail;
+    EXPECT_EQ(OutFiles(), (std::vector<std::string>{"Kept.pdf", "Locked.pdf"}));
+}
+
 struct FailureCase {
     const char* name;
     ProcessOutcome::Status status;

@@ -94,6 +94,39 @@ std::string ResolvedPath(const std::string& path) {
     return path;
 }
 
+namespace {
+
+// True when an existing regular file may not be replaced: nobody may write it, or this user
+// may not.
+bool WriteProtected(const std::string& path, const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return false;
+    errno = 0;
+    return (st.st_mode & 0222) == 0 ||
+           (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
+}
+
+std::string WriteProtectedText(const std::string& path) { return path + " is write-protected; it was left as it was"; }
+
+} // namespace
+
+bool MatchReplacedFile(const std::string& made, const std::string& target, std::string* error) {
+    struct stat old {};
+    if (::stat(target.c_str(), &old) != 0) {
+        ::chmod(made.c_str(), 0666 & ~CurrentUmask());
+        return true;
+    }
+    if (WriteProtected(target, old)) {
+        if (error) *error = WriteProtectedText(target);
+        return false;
+    }
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+        if (::chown(made.c_str(), old.st_uid, old.st_gid) != 0)
+            (void)::chown(made.c_str(), static_cast<uid_t>(-1), old.st_gid);
+    }
+    ::chmod(made.c_str(), old.st_mode & 07777);
+    return true;
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
                          const AtomicWriteHooks* hooks) {
     return WriteFileAtomically(path, bytes, error, FileAccess::Shared, hooks);
@@ -110,11 +143,7 @@ bool WriteFileAtomically(const std::string& givenPath, std::string_view bytes, s
     const std::string path = ResolvedPath(givenPath);
     struct stat old {};
     const bool replacing = ::stat(path.c_str(), &old) == 0;
-    if (replacing && S_ISREG(old.st_mode)) {
-        errno = 0;
-        if ((old.st_mode & 0222) == 0 || (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES))
-            return fail(path + " is write-protected; it was left as it was");
-    }
+    if (replacing && WriteProtected(path, old)) return fail(WriteProtectedText(path));
 
     std::string tempPath = path + ".tmp-XXXXXX";
     std::vector<char> name(tempPath.begin(), tempPath.end());

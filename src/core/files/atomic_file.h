@@ -43,6 +43,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error, FileAccess access,
                          const AtomicWriteHooks* hooks = nullptr);
 
+// For a file another program made, about to be renamed over `target` (a resolved path): the
+// same rules as WriteFileAtomically. False, with a sentence in `error`, when the target is
+// write-protected; else `made` gets the target's mode and (where the process may) owner, or
+// for a new target 0666 less the umask.
+bool MatchReplacedFile(const std::string& made, const std::string& target, std::string* error);
+
 // A flag the process sets when it has been asked to stop (a signal): a write in progress is
 // then abandoned before its rename, its temporary file removed. Null (the default) for none.
 void SetAtomicWriteStopFlag(const std::atomic<bool>* stop);

@@ -211,6 +211,12 @@ std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions
                 continue;
             }
             if (options.mayReplace && !options.mayReplace(target)) continue;
+            // The PDF it replaces keeps its mode and owner; a write-protected one stays.
+            std::string why;
+            if (!MatchReplacedFile(made.string(), target, &why)) {
+                ReportError(21535, jobs[i].pdf + " (" + why + ")");
+                continue;
+            }
             std::error_code ec;
             fs::rename(made, target, ec);
             if (ec) {
