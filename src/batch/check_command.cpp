@@ -1,6 +1,8 @@
 // tallowby-batch check IN.gd6 (--items LIST | --all): the blanks the chosen forms would print
 // empty, one line each on stdout:
 //   <form caption> TAB <page>.<copy>.<field> TAB <label> TAB <source page>.<source field>
+// An answer too long for its blank (printed as REDUCE TEXT) is listed the same way, with a
+// fifth column "REDUCE TEXT"; its source is the blank itself.
 // Exit 3 when blanks remain, 0 when none, 1 when the input is refused or the installed data
 // cannot be read, 2 for wrong usage.
 #include "commands.h"
@@ -10,6 +12,7 @@
 #include "output/print_forms.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace tlw::batch {
@@ -45,8 +48,28 @@ int RunCheck(const Args& args, const Options& options) {
         return 1;
     }
     std::vector<Blank> blanks;
+    std::vector<Blank> tooLong;
     try {
         blanks = CheckBeforePrinting(*store, sheets, *catalogue, rows);
+        // The answers too long for their blanks show only when the forms are merged.
+        // The merge runs the pass again: its reports were printed once already and are kept
+        // back, unless the merge itself fails.
+        MergeState state;
+        std::string document;
+        bool merged = false;
+        {
+            ErrorRecorder again;
+            merged = PrintSelectedForms(*store, sheets, state, InstalledPrintFolders(ProgramFolder()), rows,
+                                        std::filesystem::path(args[0]).filename().string(), document);
+            if (!merged) {
+                for (const ErrorReport& r : again.Reports()) std::fprintf(stderr, "%s\n", r.OneLine().c_str());
+            }
+        }
+        if (!merged) {
+            std::fprintf(stderr, "tallowby-batch: the forms could not be merged to measure the answers\n");
+            return 1;
+        }
+        tooLong = TooLongAnswers(*store, state, rows, &*catalogue);
     } catch (const AbortOperation& e) {
         std::fprintf(stderr, "tallowby-batch: the check stopped (%d)\n", e.Code());
         return 1;
@@ -54,8 +77,11 @@ int RunCheck(const Args& args, const Options& options) {
     for (const Blank& b : blanks)
         std::printf("%s\t%d.%d.%d\t%s\t%d.%d\n", b.form.c_str(), b.where.page, b.where.copy, b.where.field,
                     b.label.c_str(), b.source.page, b.source.field);
+    for (const Blank& b : tooLong)
+        std::printf("%s\t%d.%d.%d\t%s\t%d.%d\tREDUCE TEXT\n", b.form.c_str(), b.where.page, b.where.copy,
+                    b.where.field, b.label.c_str(), b.source.page, b.source.field);
     std::fflush(stdout);
-    return blanks.empty() ? 0 : 3;
+    return blanks.empty() && tooLong.empty() ? 0 : 3;
 }
 
 } // namespace tlw::batch

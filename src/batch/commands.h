@@ -3,8 +3,10 @@
 
 #include "answers/answer_store.h"
 #include "files/client_file.h"
+#include "output/rtf_merge.h"
 #include "worksheets/worksheet_grid.h"
 
+#include <atomic>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +46,10 @@ bool ParseItemList(const std::string& list, std::set<int>& rows);
 bool PrintClientToDocument(const std::string& in, const std::set<int>& rows, const Options& options,
                            std::string& document);
 
+// One line on stderr for each answer the merge printed as REDUCE TEXT (too long for its blank).
+void ReportTooLongAnswers(const std::string& in, const TAnswer& store, const MergeState& state,
+                          const std::set<int>& rows);
+
 // Reads the command's client file. False (after a line on stderr saying why and that
 // nothing is written) for a file that cannot be read, or a damaged one unless salvaging.
 bool ReadInput(const std::string& path, TAnswer& store, Worksheets& sheets, const Options& options);
@@ -54,6 +60,20 @@ bool JudgeInput(const std::string& path, bool read, const ClientFileDamage& dama
 
 // One line on stderr for each answer a save to `path` would change (characters outside cp1252).
 void ReportUnencodableAnswers(const std::string& path, const TAnswer& store, const Worksheets& sheets);
+
+// INT, TERM and HUP set a flag the commands' work looks at (see stop_signals.cpp).
+void InstallStopHandlers();
+const std::atomic<bool>& StopFlag();
+// The signal that asked the program to stop, or 0.
+int StopSignal();
+// After a stop signal: ends the process with that signal's status (returns when there was none).
+void EndWithStopSignal();
+
+// The output a command writes, made safe to write before anything is read: symbolic links
+// followed to the file they name (so that it is written, and locked, there). False, after a
+// line on stderr, when it is the same file as the input (never written, --force or not), or
+// when `foreign` and it holds a client file (TLW5 / TLW6), which only --force replaces.
+bool OutputMayReplace(const std::string& in, std::string& out, bool foreign, const Options& options);
 
 // The folder of the installed data (RTF, DAT, PSF, default.gd6), with a trailing "/": the
 // executable's folder in a build, share/tallowby when installed.

@@ -9,6 +9,7 @@
 #include "config/settings.h"
 #include "files/atomic_file.h"
 #include "files/client_document.h"
+#include "files/client_file.h"
 #include "files/lock_file.h"
 #include "util/cp1252.h"
 
@@ -108,6 +109,18 @@ int RunImport(const Args& args, const Options& options) {
         }
     } else {
         templateFile = TemplateClientFile();
+    }
+    // A template that cannot be read whole would give clients without its answers, which
+    // look like converted clients: nothing is converted from it.
+    if (!templateFile.empty()) {
+        auto store = std::make_unique<TAnswer>();
+        Worksheets sheets;
+        ClientFileDamage damage;
+        if (!ReadClientFileAt(templateFile, *store, sheets, &damage) || damage.Any()) {
+            std::fprintf(stderr, "tallowby-batch: the template client file %s is damaged; nothing converted\n",
+                         templateFile.c_str());
+            return 1;
+        }
     }
     if (!outDir.empty()) {
         std::error_code ec;

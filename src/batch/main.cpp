@@ -3,6 +3,7 @@
 #include "errors/report_error.h"
 #include "util/install_paths.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -38,7 +39,8 @@ const char* const kUsage =
     "                                        each into DIR/<name>.pdf\n"
     "  check IN.gd6 (--items LIST | --all)   list the blanks the chosen forms would print empty, one\n"
     "                                        line each: form, page.copy.field, label, the source\n"
-    "                                        answer's page.field; exit 3 when blanks remain\n"
+    "                                        answer's page.field (a fifth column REDUCE TEXT for an\n"
+    "                                        answer too long for its blank); exit 3 when any remain\n"
     "  import [--out-dir DIR] [--template T.gd6] A.gd5 B.gd5 ...\n"
     "                                        convert previous-version client files as the window's\n"
     "                                        import does (read over the template client file\n"
@@ -89,20 +91,38 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--salvage") == 0) options.salvage = true;
         else if (std::strcmp(argv[i], "--force") == 0) options.force = true;
-        else args.emplace_back(argv[i]);
+        else if (argv[i][0] == '\0') {
+            // An empty file name would name a hidden lock file and nothing else.
+            std::fprintf(stderr, "tallowby-batch: argument %d is empty\n%s", i, kUsage);
+            return 2;
+        } else args.emplace_back(argv[i]);
     }
+    tlw::batch::InstallStopHandlers();
+    int status = 2;
+    bool known = true;
     try {
-        if (command == "recalc") return tlw::batch::RunRecalc(args, options);
-        if (command == "print") return tlw::batch::RunPrint(args, options);
-        if (command == "pdf") return tlw::batch::RunPdf(args, options);
-        if (command == "check") return tlw::batch::RunCheck(args, options);
-        if (command == "import") return tlw::batch::RunImport(args, options);
-        if (command == "next-account") return tlw::batch::RunNextAccount(args, options);
-        if (command == "list") return tlw::batch::RunList(args, options);
+        if (command == "recalc") status = tlw::batch::RunRecalc(args, options);
+        else if (command == "print") status = tlw::batch::RunPrint(args, options);
+        else if (command == "pdf") status = tlw::batch::RunPdf(args, options);
+        else if (command == "check") status = tlw::batch::RunCheck(args, options);
+        else if (command == "import") status = tlw::batch::RunImport(args, options);
+        else if (command == "next-account") status = tlw::batch::RunNextAccount(args, options);
+        else if (command == "list") status = tlw::batch::RunList(args, options);
+        else known = false;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tallowby-batch: %s\n", e.what());
+        status = 1;
+    }
+    tlw::batch::EndWithStopSignal();
+    if (!known) {
+        std::fprintf(stderr, "tallowby-batch: unknown command '%s'\n%s", command.c_str(), kUsage);
+        return 2;
+    }
+    // What a command printed on stdout is its result: a list that could not be written
+    // (a full disk, a closed pipe) is a failure, whatever the command found.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tallowby-batch: the output could not be written: %s\n", std::strerror(errno));
         return 1;
     }
-    std::fprintf(stderr, "tallowby-batch: unknown command '%s'\n%s", command.c_str(), kUsage);
-    return 2;
+    return status;
 }

@@ -4,13 +4,14 @@
 //   pdf --out-dir DIR (--items LIST | --all) [--pdfa] [--timeout S] A.gd6 B.gd6 ...
 #include "commands.h"
 
+#include "files/atomic_file.h"
 #include "output/pdf_export.h"
 #include "output/print_job.h"
 #include "run_process.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <random>
+#include <stdlib.h>
 #include <set>
 
 namespace tlw::batch {
@@ -30,16 +31,15 @@ int Usage() {
     return 2;
 }
 
-// A scratch folder for the print documents, removed at the end.
+// A scratch folder for the print documents, private to the user (they hold a ward's data),
+// removed at the end, also after a stop signal.
 struct Scratch {
     fs::path path;
     Scratch() {
-        std::mt19937_64 random{std::random_device{}()};
-        for (int i = 0; i < 100 && path.empty(); ++i) {
-            fs::path candidate = fs::temp_directory_path() / ("tallowby-batch-" + std::to_string(random() % 1000000000ULL));
-            std::error_code ec;
-            if (fs::create_directory(candidate, ec)) path = candidate;
-        }
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "tallowby-batch-XXXXXX").string();
+        if (ec) return;
+        if (::mkdtemp(pattern.data())) path = pattern;  // created 0700
     }
     ~Scratch() {
         std::error_code ec;
@@ -71,12 +71,14 @@ int RunPdf(const Args& args, const Options& readOptions) {
         } else if (a == "--out-dir" && hasValue) {
             outDir = args[++i];
         } else if (a == "--timeout" && hasValue) {
+            const std::string& value = args[++i];
+            size_t used = 0;
             try {
-                timeoutSeconds = std::stoi(args[++i]);
+                timeoutSeconds = std::stoi(value, &used);
             } catch (...) {
                 return Usage();
             }
-            if (timeoutSeconds <= 0) return Usage();
+            if (used != value.size() || timeoutSeconds <= 0) return Usage();
         } else if (!a.empty() && a[0] == '-' && a != "-") {
             return Usage();
         } else {
@@ -84,6 +86,7 @@ int RunPdf(const Args& args, const Options& readOptions) {
         }
     }
     if (!haveRows) return Usage();
+    bool anyRefused = false;
 
     // The clients and the PDFs they become.
     std::vector<std::pair<std::string, std::string>> wanted;
@@ -101,6 +104,26 @@ int RunPdf(const Args& args, const Options& readOptions) {
         for (const std::string& in : positional)
             wanted.emplace_back(in, (fs::path(outDir) / (fs::path(in).stem().string() + ".pdf")).string());
     }
+    // With many inputs, every output is checked against every input (a.gd6 and a.pdf, where
+    // a.pdf is a link to b.gd6).
+    std::vector<std::string> inputs;
+    for (const auto& w : wanted) inputs.push_back(w.first);
+    for (auto it = wanted.begin(); it != wanted.end();) {
+        bool ok = OutputMayReplace(it->first, it->second, true, readOptions);
+        for (const std::string& other : inputs) {
+            std::string pdf = it->second;
+            if (ok && other != it->first) ok = OutputMayReplace(other, pdf, false, readOptions);
+        }
+        if (ok) {
+            ++it;
+            continue;
+        }
+        if (wanted.size() == 1) return 1;
+        std::fprintf(stderr, "tallowby-batch: %s: no PDF written\n", it->first.c_str());
+        it = wanted.erase(it);
+        anyRefused = true;
+    }
+    if (wanted.empty()) return 1;
     options.limit = std::chrono::seconds(timeoutSeconds > 0 ? timeoutSeconds
                                                             : 120 + 60 * static_cast<int>(wanted.size() - 1));
 
@@ -110,7 +133,7 @@ int RunPdf(const Args& args, const Options& readOptions) {
                      fs::temp_directory_path().c_str());
         return 1;
     }
-    bool allWritten = true;
+    bool allWritten = !anyRefused;
     std::vector<PdfJob> jobs;
     std::set<std::string> targets;
     for (const auto& [in, pdf] : wanted) {
@@ -132,10 +155,12 @@ int RunPdf(const Args& args, const Options& readOptions) {
             continue;
         }
         const fs::path folder = scratch.path / std::to_string(jobs.size());
-        fs::create_directory(folder);
+        std::error_code ec;
+        fs::create_directory(folder, ec);
+        fs::permissions(folder, fs::perms::owner_all, ec);
         const fs::path rtf = folder / (stem + ".rtf");
         std::string error;
-        if (!WritePrintDocument(rtf.string(), document, &error)) {
+        if (!WritePrintDocument(rtf.string(), document, &error, FileAccess::Private)) {
             std::fprintf(stderr, "tallowby-batch: cannot write %s: %s\n", rtf.c_str(), error.c_str());
             allWritten = false;
             continue;
@@ -144,7 +169,11 @@ int RunPdf(const Args& args, const Options& readOptions) {
     }
     if (jobs.empty()) return 1;
 
-    const std::vector<bool> written = ConvertToPdf(jobs, options, process::Runner());
+    // A window may have opened a PDF while the office program worked: each is checked again
+    // just before it is renamed into place.
+    options.mayReplace = [&readOptions](const std::string& pdf) { return OutputIsFree(pdf, readOptions); };
+    const std::vector<bool> written = ConvertToPdf(jobs, options, process::Runner(&StopFlag()));
+    if (StopSignal() != 0) return 1;  // stopped: main ends with the signal
     for (size_t i = 0; i < jobs.size(); ++i) {
         if (!written[i]) {
             allWritten = false;

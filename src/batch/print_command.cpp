@@ -6,6 +6,7 @@
 
 #include "errors/report_error.h"
 #include "files/client_file.h"
+#include "output/blank_check.h"
 #include "output/print_forms.h"
 
 #include <cstdio>
@@ -41,6 +42,19 @@ bool ParseItemList(const std::string& list, std::set<int>& rows) {
     return !rows.empty();
 }
 
+void ReportTooLongAnswers(const std::string& in, const TAnswer& store, const MergeState& state,
+                          const std::set<int>& rows) {
+    if (state.tooLong.empty()) return;
+    std::string error;
+    const std::optional<BlankCatalogue> catalogue =
+        BlankCatalogue::Load(InstalledPrintFolders(ProgramFolder()), &error);
+    for (const Blank& b : TooLongAnswers(store, state, rows, catalogue ? &*catalogue : nullptr))
+        std::fprintf(stderr, "tallowby-batch: %s: %s, %d.%d.%d%s%s: the answer is too long for its blank and prints "
+                     "as REDUCE TEXT\n",
+                     in.c_str(), b.form.c_str(), b.where.page, b.where.copy, b.where.field, b.label.empty() ? "" : " ",
+                     b.label.c_str());
+}
+
 bool PrintClientToDocument(const std::string& in, const std::set<int>& rows, const Options& options,
                            std::string& document) {
     auto store = std::make_unique<TAnswer>();
@@ -53,6 +67,7 @@ bool PrintClientToDocument(const std::string& in, const std::set<int>& rows, con
             std::fprintf(stderr, "tallowby-batch: nothing printed\n");
             return false;
         }
+        ReportTooLongAnswers(in, *store, state, rows);
     } catch (const AbortOperation& e) {
         std::fprintf(stderr, "tallowby-batch: printing stopped (%d)\n", e.Code());
         return false;
@@ -74,8 +89,8 @@ int RunPrint(const Args& args, const Options& options) {
         return 2;
     }
     const std::string& in = args[0];
-    const std::string& out = args[1];
-    if (!OutputIsFree(out, options)) return 1;
+    std::string out = args[1];
+    if (!OutputMayReplace(in, out, true, options) || !OutputIsFree(out, options)) return 1;
     std::string document;
     if (!PrintClientToDocument(in, rows, options, document)) return 1;
     if (!options.force && !OutputIsFree(out, options)) return 1;  // opened while the forms were merged

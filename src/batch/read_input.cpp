@@ -8,7 +8,13 @@
 #include "files/lock_file.h"
 #include "files/unencodable_answers.h"
 
+#include "files/atomic_file.h"
+
 #include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tlw::batch {
 
@@ -27,7 +33,11 @@ bool JudgeInput(const std::string& path, bool read, const ClientFileDamage& dama
                 const Options& options) {
     if (read && !damage.Any()) return true;
     if (!damage.Salvageable()) {
-        std::fprintf(stderr, "tallowby-batch: %s was not read; nothing written\n", path.c_str());
+        if (damage.unreadable && !damage.whyUnreadable.empty())
+            std::fprintf(stderr, "tallowby-batch: %s was not read (%s); nothing written\n", path.c_str(),
+                         damage.whyUnreadable.c_str());
+        else
+            std::fprintf(stderr, "tallowby-batch: %s was not read; nothing written\n", path.c_str());
         return false;
     }
     const std::string what = WhatIsWrong(damage);
@@ -49,17 +59,50 @@ bool ReadInput(const std::string& path, TAnswer& store, Worksheets& sheets, cons
     return JudgeInput(path, read, damage, store, options);
 }
 
+namespace {
+
+// True when the file's first line names a client file of this program or the previous one.
+// Opened without blocking and only a regular file is looked at.
+bool HoldsAClientFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    char head[64];
+    ssize_t n = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    if (n <= 0) return false;
+    std::string first(head, static_cast<size_t>(n));
+    first = first.substr(0, first.find_first_of("\r\n"));
+    return first.find("TLW6") != std::string::npos || first.find("TLW5") != std::string::npos;
+}
+
+} // namespace
+
+bool OutputMayReplace(const std::string& in, std::string& out, bool foreign, const Options& options) {
+    out = ResolvedPath(out);
+    std::error_code ec;
+    if (std::filesystem::equivalent(in, out, ec)) {
+        std::fprintf(stderr, "tallowby-batch: %s is the input %s itself; nothing written\n", out.c_str(), in.c_str());
+        return false;
+    }
+    if (foreign && !options.force && HoldsAClientFile(out)) {
+        std::fprintf(stderr, "tallowby-batch: %s is a client file; not replaced (--force replaces it)\n", out.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool OutputIsFree(const std::string& out, const Options& options) {
     const std::optional<LockOwner> owner = LiveLockOn(out);
     if (!owner) return true;
+    const std::string holder = LockHolderText(*owner);
     if (options.force) {
-        std::fprintf(stderr, "tallowby-batch: %s is open by %s on %s since %s; written anyway (--force)\n",
-                     out.c_str(), owner->user.c_str(), owner->host.c_str(), owner->time.c_str());
+        std::fprintf(stderr, "tallowby-batch: %s is %s; written anyway (--force)\n", out.c_str(), holder.c_str());
         return true;
     }
-    std::fprintf(stderr,
-                 "tallowby-batch: %s is open by %s on %s since %s; not written (--force writes it anyway)\n",
-                 out.c_str(), owner->user.c_str(), owner->host.c_str(), owner->time.c_str());
+    std::fprintf(stderr, "tallowby-batch: %s is %s; not written (--force writes it anyway)\n", out.c_str(),
+                 holder.c_str());
     return false;
 }
 

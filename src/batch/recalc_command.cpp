@@ -8,6 +8,7 @@
 #include "answers/answer_store.h"
 #include "calc/recalc.h"
 #include "errors/report_error.h"
+#include "files/atomic_file.h"
 #include "files/client_file.h"
 #include "files/lock_file.h"
 #include "worksheets/worksheet_grid.h"
@@ -23,7 +24,9 @@ int RunRecalc(const Args& args, const Options& options) {
         return 2;
     }
     const std::string& in = args[0];
-    const std::string& out = args[1];
+    // A link is written through, and locked where its target is. Recalculating a client in
+    // place is allowed: the output is the same client, written atomically.
+    const std::string out = ResolvedPath(args[1]);
     auto store = std::make_unique<TAnswer>();
     Worksheets sheets;
     if (!ReadInput(in, *store, sheets, options)) return 1;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,7 +59,18 @@ const Input kInputs[] = {
      "Grace Guardian"},
     {"CountNotANumber", "damaged/bad_count.gd6", "33020 ", "reading stopped at line 20", ""},
     {"NotAClientFile", "damaged/not_a_client.gd6", "33010 ", "", ""},
-    {"Missing", "damaged/no_such_file.gd6", "33020 ", "", ""},
+    {"Missing", "damaged/no_such_file.gd6", "does not exist", "", ""},
+    // Not a regular file: refused before it is opened for reading (a FIFO would hang).
+    {"Fifo", "", "is a FIFO, not a regular file", "", ""},
+    {"Folder", "", "is a directory", "", ""},
+    // The first line is escape sequences and a megabyte of bytes: at most 80 characters are
+    // shown, the controls escaped.
+    {"BinaryFirstLine", "", "33010 ", "", ""},
+    // An answer line above the limit is refused before it is taken into the client.
+    {"AnswerTooLong", "", "holds an answer of 70000 characters, more than the limit of 65536", "reading stopped at line 157",
+     "Grace Guardian"},
+    // A file above the size limit is refused without being read.
+    {"FileTooLarge", "", "bytes, more than the limit of 67108864", "", ""},
 };
 
 struct Command {
@@ -91,6 +103,36 @@ protected:
 
     std::string InputPath(const Input& input) {
         if (*input.fixture) return kFixtures + "/" + input.fixture;
+        const std::string name = input.name;
+        const fs::path made = dir / "in.gd6";
+        if (name == "Fifo") {
+            ::mkfifo(made.c_str(), 0600);
+            return made.string();
+        }
+        if (name == "Folder") {
+            fs::create_directory(made);
+            return made.string();
+        }
+        if (name == "BinaryFirstLine") {
+            std::string line = "\x1b]0;owned\x07\x1b[2J";
+            line += std::string(1 << 20, '\x01');
+            std::ofstream(made, std::ios::binary) << line << "\r\n";
+            return made.string();
+        }
+        if (name == "FileTooLarge") {
+            std::ofstream(made, std::ios::binary) << ReadAll(kFixtures + "/recalc/small_client.gd6");
+            fs::resize_file(made, 64ull * 1024 * 1024 + 1);  // sparse: nothing written to disk
+            return made.string();
+        }
+        if (name == "AnswerTooLong") {
+            // Line 157 is an answer of page 1 in the sample client, after the guardian's name.
+            std::string whole = ReadAll(kFixtures + "/recalc/small_client.gd6");
+            size_t at = 0;
+            for (int line = 1; line < 157; ++line) at = whole.find("\r\n", at) + 2;
+            whole.replace(at, whole.find("\r\n", at) - at, std::string(70000, 'x'));
+            std::ofstream(made, std::ios::binary) << whole;
+            return made.string();
+        }
         std::string whole = ReadAll(kFixtures + "/recalc/small_client.gd6");
         // Drop the last two lines (each ends with CR LF).
         size_t end = whole.size() - 2;
@@ -125,7 +167,8 @@ TEST_P(DamagedInput, WritesNothingUnlessSalvaging) {
     if (whole) {
         EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
     } else if (!salvageable) {
-        EXPECT_NE(r.err.find("was not read; nothing written"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("was not read"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
     } else if (salvage) {
         EXPECT_NE(r.err.find(std::string("is damaged (") + input.damage + ")"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("going on with what was read"), std::string::npos) << r.err;
@@ -133,6 +176,14 @@ TEST_P(DamagedInput, WritesNothingUnlessSalvaging) {
         EXPECT_NE(r.err.find(std::string("is damaged (") + input.damage + "); nothing written"), std::string::npos)
             << r.err;
         EXPECT_NE(r.err.find("--salvage"), std::string::npos) << r.err;
+    }
+    // Nothing of what the file holds reaches the terminal raw, and no message is long.
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(r.err.find('\x01'), std::string::npos);
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 400u) << line.substr(0, 400);
+    if (std::string(input.name) == "BinaryFirstLine") {
+        EXPECT_NE(r.err.find("\\x1B]0;owned\\x07\\x1B[2J\\x01"), std::string::npos) << r.err;
     }
     if (!expectWritten) return;
     if (std::string(command.name) == "Recalc") {

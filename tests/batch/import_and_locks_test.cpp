@@ -9,8 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ctime>
+#include <fcntl.h>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,10 +52,10 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // Runs the batch program with a home folder of its own (no settings file of the user's).
-    BatchRun Batch(const std::string& args) const {
+    BatchRun Batch(const std::string& args, const std::string& out = "/dev/null") const {
         const fs::path errFile = dir / "stderr.txt";
         const std::string command = "cd " + dir.string() + " && HOME=" + (dir / "home").string() + " " +
-                                    TLW_BIN_DIR + "/tallowby-batch " + args + " >/dev/null 2>" + errFile.string();
+                                    TLW_BIN_DIR + "/tallowby-batch " + args + " >" + out + " 2>" + errFile.string();
         const int raw = std::system(command.c_str());
         return BatchRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(errFile)};
     }
@@ -171,7 +175,155 @@ TEST_P(LockedOutput, ALockLeftByAProgramThatIsGoneDoesNotStopIt) {
     EXPECT_TRUE(fs::exists(out));
 }
 
+TEST_P(LockedOutput, ALockFileWithoutALineStopsItOnlyWhileItIsBeingWritten) {
+    const Writer& w = GetParam();
+    const fs::path out = dir / w.out;
+    const std::string lock = LockFilePath(out.string());
+    // Just created by a program that has not written its line yet.
+    WriteAll(lock, "");
+    const BatchRun fresh = Batch(w.args);
+    EXPECT_EQ(fresh.status, 1);
+    EXPECT_NE(fresh.err.find("is being opened by another program right now; not written"), std::string::npos)
+        << fresh.err;
+    EXPECT_FALSE(fs::exists(out));
+    // What a crash between creating the lock and writing it leaves: stale after a few seconds.
+    WriteAll(lock, "\x01garbage");
+    const timespec old[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, lock.c_str(), old, 0), 0);
+    const BatchRun stale = Batch(w.args);
+    EXPECT_EQ(stale.status, 0) << stale.err;
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_EQ(stale.err.find("unknown"), std::string::npos) << stale.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Commands, LockedOutput, ::testing::ValuesIn(kWriters),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Outputs that would destroy a client, go astray or be accepted from wrong arguments.
+struct OutputCase {
+    const char* name;
+    const char* setup;   // what the folder holds besides in.gd6 and old.gd5 (see MakeSetup)
+    const char* args;
+    int status;
+    const char* errHas;  // a text stderr holds, or ""
+    const char* kept;    // a file that must still hold what it held, or ""
+    const char* rtf;     // a file that must now hold an RTF document, or ""
+    const char* absent;  // a file that must not exist afterwards, or ""
+    const char* out;     // where stdout goes ("" for the test's stdout.txt)
+};
+
+const OutputCase kOutputCases[] = {
+    {"PrintOntoItsInput", "", "print in.gd6 in.gd6 --all", 1, "is the input in.gd6 itself", "in.gd6", "", "", ""},
+    {"PrintOntoItsInputEvenForced", "", "print in.gd6 in.gd6 --all --force", 1, "itself", "in.gd6", "", "", ""},
+    {"PdfOntoItsInput", "", "pdf in.gd6 in.gd6 --all", 1, "itself; nothing written", "in.gd6", "", "", ""},
+    {"PrintOntoALinkToItsInput", "link", "print in.gd6 link.rtf --all", 1, "itself", "in.gd6", "", "", ""},
+    {"PrintOntoAHardLinkOfItsInput", "hard", "print in.gd6 hard.rtf --all --force", 1, "itself", "in.gd6", "", "",
+     ""},
+    {"PrintOverAnotherClient", "other", "print in.gd6 other.gd6 --all", 1,
+     "other.gd6 is a client file; not replaced (--force replaces it)", "other.gd6", "", "", ""},
+    {"PrintOverAPreviousVersionClient", "", "print in.gd6 old.gd5 --all", 1, "is a client file", "old.gd5", "", "",
+     ""},
+    {"PdfOverAnotherClient", "other", "pdf in.gd6 other.gd6 --all", 1, "is a client file", "other.gd6", "", "", ""},
+    {"PdfOutDirOverAnotherClient", "otherpdf", "pdf --out-dir . --all in.gd6", 1, "in.pdf is a client file",
+     "in.pdf", "", "", ""},
+    {"PrintOverAnotherClientForced", "other", "print in.gd6 other.gd6 --all --force", 0, "", "", "other.gd6", "",
+     ""},
+    {"PrintThroughALink", "shared", "print in.gd6 out.rtf --all", 0, "", "", "shared/target.rtf", "", ""},
+    {"PrintThroughALinkToALockedFile", "sharedlocked", "print in.gd6 out.rtf --all", 1, "is open by ann",
+     "shared/target.rtf", "", "", ""},
+    {"RecalcThroughALinkToALockedFile", "sharedlocked", "recalc in.gd6 out.rtf", 1, "is open by ann",
+     "shared/target.rtf", "", "", ""},
+    {"RecalcOverAWriteProtectedFile", "readonly", "recalc in.gd6 ro.gd6", 1, "is write-protected", "ro.gd6", "", "",
+     ""},
+    {"RecalcToAnEmptyName", "", "recalc in.gd6 ''", 2, "argument 3 is empty", "", "", ".~lock.#", ""},
+    {"PdfTimeoutWithLetters", "", "pdf in.gd6 out.pdf --all --timeout 5abc", 2, "usage", "", "", "out.pdf", ""},
+    {"ImportWithADamagedTemplate", "damagedtemplate", "import --template damaged.gd6 old.gd5", 1,
+     "damaged.gd6 is damaged; nothing converted", "", "", "old.gd6", ""},
+    {"CheckIntoAFullDisk", "", "check in.gd6 --all", 1, "the output could not be written", "", "", "", "/dev/full"},
+    {"CheckListsAnAnswerTooLong", "long", "check long.gd6 --items 1", 3, "", "", "", "", ""},
+    {"PrintReportsAnAnswerTooLongOnce", "long", "print long.gd6 out.rtf --items 1,2", 0,
+     "long.gd6: General Information Worksheet, 1.0.23 Guardian's name: the answer is too long for its blank and "
+     "prints as REDUCE TEXT",
+     "", "out.rtf", "", ""},
+};
+
+class UnsafeOutput : public BatchFiles, public ::testing::WithParamInterface<OutputCase> {
+protected:
+    void SetUp() override {
+        BatchFiles::SetUp();
+        fs::copy_file(kFixtures + "/recalc/small_client.gd6", dir / "in.gd6");
+        PreviousVersionFile("old.gd5");
+        const std::string what = GetParam().setup;
+        if (what == "link") fs::create_symlink("in.gd6", dir / "link.rtf");
+        if (what == "hard") fs::create_hard_link(dir / "in.gd6", dir / "hard.rtf");
+        if (what == "other") fs::copy_file(dir / "in.gd6", dir / "other.gd6");
+        if (what == "otherpdf") fs::copy_file(dir / "in.gd6", dir / "in.pdf");
+        if (what == "shared" || what == "sharedlocked") {
+            fs::create_directories(dir / "shared");
+            WriteAll(dir / "shared" / "target.rtf", "the shared document");
+            fs::create_symlink("shared/target.rtf", dir / "out.rtf");
+        }
+        if (what == "sharedlocked")
+            WriteAll(LockFilePath((dir / "shared" / "target.rtf").string()),
+                     LockLine({"ann", ThisHostName(), "12.12.2026 09:30", std::to_string(::getpid())}) + "\n");
+        if (what == "readonly") {
+            WriteAll(dir / "ro.gd6", "a write-protected client");
+            fs::permissions(dir / "ro.gd6", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        }
+        if (what == "damagedtemplate") fs::copy_file(kFixtures + "/damaged/bad_flag.gd6", dir / "damaged.gd6");
+        if (what == "long") {
+            std::string bytes = ReadAll(dir / "in.gd6");
+            std::string name = "Grace Guardian";
+            for (int i = 0; i < 200; ++i) name += " a very long name";
+            bytes.replace(bytes.find("Grace Guardian"), 14, name);
+            WriteAll(dir / "long.gd6", bytes);
+        }
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            if (e.is_regular_file()) before[e.path()] = ReadAll(e.path());
+    }
+    std::map<fs::path, std::string> before;
+};
+
+TEST_P(UnsafeOutput, IsRefusedOrWrittenWhereItBelongs) {
+    const OutputCase& c = GetParam();
+    const std::string out = *c.out ? std::string(c.out) : (dir / "stdout.txt").string();
+    const BatchRun run = Batch(c.args, out);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (*c.errHas) {
+        EXPECT_NE(run.err.find(c.errHas), std::string::npos) << run.err;
+    }
+    if (*c.kept) {
+        EXPECT_EQ(ReadAll(dir / c.kept), before.at(dir / c.kept)) << c.kept << " was changed";
+    }
+    if (*c.rtf) {
+        EXPECT_EQ(ReadAll(dir / c.rtf).rfind("{\\rtf1", 0), 0u) << c.rtf;
+    }
+    if (*c.absent) {
+        EXPECT_FALSE(fs::exists(dir / c.absent)) << c.absent;
+    }
+    const std::string what = c.setup;
+    if (what == "shared" || what == "sharedlocked") {
+        EXPECT_TRUE(fs::is_symlink(dir / "out.rtf")) << "the link stays a link";
+    }
+    if (what == "long") {
+        // Listed by check (a fifth column) and reported by print, once per blank.
+        const std::string said = std::string(c.args).rfind("check", 0) == 0 ? ReadAll(out) : run.err;
+        const size_t first = said.find("REDUCE TEXT");
+        ASSERT_NE(first, std::string::npos) << said;
+        EXPECT_EQ(said.find("1.0.23", said.find("1.0.23") + 1), std::string::npos) << said;
+        if (std::string(c.args).rfind("check", 0) == 0) {
+            EXPECT_NE(said.find("\t1.0.23\tGuardian's name\t1.23\tREDUCE TEXT\n"), std::string::npos) << said;
+        }
+    }
+    // Nothing was left behind: no temporary file, no lock of this program.
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+        EXPECT_EQ(name.find(".tallowby-pdf-"), std::string::npos) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnsafeOutput, ::testing::ValuesIn(kOutputCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -63,7 +63,7 @@ TEST_F(PdfExportTest, EachPdfIsRenamedIntoPlaceAndNothingElseStays) {
         calls.push_back(argv);
         profile = argv[1].substr(std::string("-env:UserInstallation=file://").size());
         EXPECT_TRUE(fs::is_directory(profile));
-        for (const char* stem : {"a", "b"}) std::ofstream(OutDir(argv) / (std::string(stem) + ".pdf")) << "%PDF-1.7 ...";
+        for (const char* stem : {"a", "b"}) std::ofstream(OutDir(argv) / (std::string(stem) + ".pdf")) << "%PDF-1.7 ...\n%%EOF\n";
         return ProcessOutcome{ProcessOutcome::Status::Exited, 0, ""};
     };
     const auto written = ConvertToPdf({{(dir / "a.rtf").string(), (dir / "out/A.pdf").string()},
@@ -77,11 +77,83 @@ TEST_F(PdfExportTest, EachPdfIsRenamedIntoPlaceAndNothingElseStays) {
     EXPECT_TRUE(errors.Empty());
 }
 
+// The office program writes a whole PDF for the one job.
+ProcessOutcome WritesAPdf(const std::vector<std::string>& argv) {
+    fs::path out;
+    for (size_t i = 0; i + 1 < argv.size(); ++i)
+        if (argv[i] == "--outdir") out = argv[i + 1];
+    std::ofstream(out / "a.pdf") << "%PDF-1.7 new\n%%EOF\n";
+    return ProcessOutcome{ProcessOutcome::Status::Exited, 0, ""};
+}
+
+std::string Contents(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST_F(PdfExportTest, APdfOpenedWhileTheOfficeProgramWorkedIsKept) {
+    const fs::path final = dir / "out/Client.pdf";
+    std::ofstream(final) << "%PDF-1.4 the PDF somebody opened\n%%EOF\n";
+    std::vector<std::string> asked;
+    options.mayReplace = [&](const std::string& pdf) {
+        asked.push_back(pdf);
+        return false;  // the window took its lock during the conversion
+    };
+    ErrorRecorder errors;
+    const auto written = ConvertToPdf({{(dir / "a.rtf").string(), final.string()}}, options,
+                                      [](const auto& argv, auto) { return WritesAPdf(argv); });
+    EXPECT_EQ(written, std::vector<bool>{false});
+    EXPECT_EQ(asked, std::vector<std::string>{final.string()}) << "asked once, after the conversion";
+    EXPECT_EQ(Contents(final), "%PDF-1.4 the PDF somebody opened\n%%EOF\n");
+    EXPECT_EQ(OutFiles(), std::vector<std::string>{"Client.pdf"}) << "no scratch stays";
+}
+
+TEST_F(PdfExportTest, AFinalNameThatIsALinkIsWrittenThroughToItsTarget) {
+    fs::create_directories(dir / "shared");
+    const fs::path target = dir / "shared/Client.pdf";
+    std::ofstream(target) << "%PDF-1.4 old\n%%EOF\n";
+    fs::create_symlink(target, dir / "out/Client.pdf");
+    std::vector<std::string> asked;
+    options.mayReplace = [&](const std::string& pdf) {
+        asked.push_back(pdf);
+        return true;
+    };
+    const auto written = ConvertToPdf({{(dir / "a.rtf").string(), (dir / "out/Client.pdf").string()}}, options,
+                                      [](const auto& argv, auto) { return WritesAPdf(argv); });
+    EXPECT_EQ(written, std::vector<bool>{true});
+    EXPECT_TRUE(fs::is_symlink(dir / "out/Client.pdf")) << "the link stays a link";
+    EXPECT_EQ(Contents(target), "%PDF-1.7 new\n%%EOF\n");
+    EXPECT_EQ(asked, std::vector<std::string>{target.string()}) << "the lock is looked for beside the target";
+    for (const auto& e : fs::directory_iterator(dir / "shared"))
+        EXPECT_EQ(e.path().filename(), "Client.pdf") << "no scratch stays beside the target";
+}
+
+TEST_F(PdfExportTest, AReplacedPdfKeepsItsModeAndAWriteProtectedOneStays) {
+    const fs::path kept = dir / "out/Kept.pdf", locked = dir / "out/Locked.pdf";
+    std::ofstream(kept) << "%PDF-1.4 old\n%%EOF\n";
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::ofstream(locked) << "%PDF-1.4 filed with the court\n%%EOF\n";
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ErrorRecorder errors;
+    auto run = [&](const std::vector<std::string>& argv, std::chrono::milliseconds) {
+        for (const char* stem : {"a", "b"}) std::ofstream(OutDir(argv) / (std::string(stem) + ".pdf")) << "%PDF-1.7\n%%EOF\n";
+        return ProcessOutcome{ProcessOutcome::Status::Exited, 0, ""};
+    };
+    const auto written =
+        ConvertToPdf({{(dir / "a.rtf").string(), kept.string()}, {(dir / "b.rtf").string(), locked.string()}}, options, run);
+    EXPECT_EQ(written, (std::vector<bool>{true, false}));
+    EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(Contents(locked), "%PDF-1.4 filed with the court\n%%EOF\n");
+    ASSERT_EQ(errors.Codes(), std::vector<int>{21535});
+    EXPECT_NE(errors.Reports()[0].detail.find("write-protected"), std::string::npos) << errors.Reports()[0].detail;
+    EXPECT_EQ(OutFiles(), (std::vector<std::string>{"Kept.pdf", "Locked.pdf"}));
+}
+
 struct FailureCase {
     const char* name;
     ProcessOutcome::Status status;
     int exitCode;
-    bool writesPartial;  // the office program leaves a half-written file in its output folder
+    const char* partial;  // what the office program leaves in its output folder, or nullptr
     int code;            // the report, or 0 for none
     const char* detailHas;
 };
@@ -94,7 +166,7 @@ TEST_P(PdfFailureTest, NoPdfUnderTheFinalNameNoScratchAndOneReport) {
     std::ofstream(final) << "%PDF-1.4 the earlier PDF";
     ErrorRecorder errors;
     auto run = [&](const std::vector<std::string>& argv, std::chrono::milliseconds) {
-        if (c.writesPartial) std::ofstream(OutDir(argv) / "a.pdf") << "garbage";
+        if (c.partial) std::ofstream(OutDir(argv) / "a.pdf") << c.partial;
         return ProcessOutcome{c.status, c.exitCode, "Error: source file could not be loaded\n"};
     };
     options.limit = std::chrono::seconds(3);
@@ -116,12 +188,15 @@ TEST_P(PdfFailureTest, NoPdfUnderTheFinalNameNoScratchAndOneReport) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, PdfFailureTest,
     ::testing::Values(
-        FailureCase{"exits_with_an_error", ProcessOutcome::Status::Exited, 1, false, 21515, "exit status 1"},
-        FailureCase{"exits_0_without_a_pdf", ProcessOutcome::Status::Exited, 0, false, 21515, "a.rtf"},
-        FailureCase{"leaves_a_file_that_is_no_pdf", ProcessOutcome::Status::Exited, 0, true, 21515, "no PDF"},
-        FailureCase{"is_stopped_at_the_limit", ProcessOutcome::Status::TimedOut, -1, true, 21525, "3 s: "},
-        FailureCase{"cannot_be_started", ProcessOutcome::Status::NotStarted, -1, false, 21505, "/fake/soffice"},
-        FailureCase{"is_cancelled_by_the_user", ProcessOutcome::Status::Cancelled, -1, true, 0, ""}),
+        FailureCase{"exits_with_an_error", ProcessOutcome::Status::Exited, 1, nullptr, 21515, "exit status 1"},
+        FailureCase{"exits_0_without_a_pdf", ProcessOutcome::Status::Exited, 0, nullptr, 21515, "a.rtf"},
+        FailureCase{"leaves_a_file_that_is_no_pdf", ProcessOutcome::Status::Exited, 0, "garbage", 21515, "no PDF"},
+        // A full disk or a killed converter: the head of a PDF without its trailer.
+        FailureCase{"leaves_a_pdf_cut_before_its_trailer", ProcessOutcome::Status::Exited, 0,
+                    "%PDF-1.7\n1 0 obj << /Type /Catalog", 21515, "no PDF"},
+        FailureCase{"is_stopped_at_the_limit", ProcessOutcome::Status::TimedOut, -1, "garbage", 21525, "3 s: "},
+        FailureCase{"cannot_be_started", ProcessOutcome::Status::NotStarted, -1, nullptr, 21505, "/fake/soffice"},
+        FailureCase{"is_cancelled_by_the_user", ProcessOutcome::Status::Cancelled, -1, "%PDF-1.7\n%%EOF\n", 0, ""}),
     [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -24,11 +24,9 @@ bool SameFile(const std::string& a, const std::string& b) {
     return fs::absolute(a, ec).lexically_normal() == fs::absolute(b, ec).lexically_normal();
 }
 
-// Each document of the process gets its own recovery copy.
-std::string NextRecoveryId() {
-    static std::atomic<unsigned> serial{0};
-    return std::to_string(ThisProcessId()) + "-" + std::to_string(++serial);
-}
+// Each document of the process gets its own recovery copy, named apart from every other
+// process's, in this boot and any other.
+std::string NextRecoveryId() { return NewRecoveryId(); }
 
 void EmptyWorksheets(Worksheets& sheets) {
     sheets = Worksheets{};

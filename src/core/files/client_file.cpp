@@ -6,6 +6,7 @@
 #include "util/cp1252.h"
 #include "util/decimal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -105,7 +106,31 @@ long long ReadCount(Source& in, std::string_view what) {
     return *v;
 }
 
+std::string TooLong(long line, size_t size) {
+    return "line " + std::to_string(line) + " holds an answer of " + std::to_string(size) +
+           " characters, more than the limit of " + std::to_string(kAnswerLimit);
+}
+
 } // namespace
+
+std::string ShownLine(std::string_view bytes, std::size_t max) {
+    std::string shown;
+    const size_t n = std::min(bytes.size(), max);
+    for (size_t i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        // The controls, and the five bytes cp1252 leaves undefined (read as C1 controls).
+        if (b < 0x20 || b == 0x7f || b == 0x81 || b == 0x8d || b == 0x8f || b == 0x90 || b == 0x9d) {
+            static const char* hex = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += hex[b >> 4];
+            shown += hex[b & 15];
+        } else {
+            shown += Cp1252ToUtf8(bytes.substr(i, 1));
+        }
+    }
+    if (bytes.size() > max) shown += "...";
+    return shown;
+}
 
 std::string WriteClientFile(TAnswer& store, const Worksheets& worksheets) {
     store.PgCt(22) = store.PgCt(21);
@@ -138,7 +163,7 @@ bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& workshee
     try {
         const std::string_view program = in.Next();
         if (program.find("TLW6") == std::string_view::npos && program.find("TLW5") == std::string_view::npos) {
-            ReportError(33010, Cp1252ToUtf8(program));
+            ReportError(33010, ShownLine(program));
             found.notAClientFile = true;
             return false;
         }
@@ -147,7 +172,7 @@ bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& workshee
         const double whole = version ? std::trunc(*version) : 0;
         if (!version || (whole != 5 && whole != 6)) {
             found.notAClientFile = true;
-            throw Refused{33020, "unknown version " + Cp1252ToUtf8(versionLine)};
+            throw Refused{33020, "unknown version " + ShownLine(versionLine)};
         }
 
         in.Next();  // "***** Page Counts"
@@ -170,6 +195,7 @@ bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& workshee
                 const int fields = TAnswer::FieldCount(dropped && p + 1 < kPageCount ? p + 1 : p);
                 for (int f = 0; f < fields; ++f) {
                     const std::string_view text = in.Next();
+                    if (text.size() > kAnswerLimit) throw Refused{33020, TooLong(in.Line(), text.size())};
                     const std::optional<long long> flag = ReadInteger(in);
                     if (!flag) {
                         store.ErrFlag = true;
@@ -199,7 +225,11 @@ bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& workshee
             grid->Clear();
             grid->SetRowCount(static_cast<int>(rows));
             for (int col = 0; col < grid->ColumnCount(); ++col)
-                for (int row = 0; row < rows; ++row) grid->Cell(col, row) = Cp1252ToUtf8(in.Next());
+                for (int row = 0; row < rows; ++row) {
+                    const std::string_view cell = in.Next();
+                    if (cell.size() > kAnswerLimit) throw Refused{33020, TooLong(in.Line(), cell.size())};
+                    grid->Cell(col, row) = Cp1252ToUtf8(cell);
+                }
         }
     } catch (const Refused& refused) {
         if (!found.notAClientFile) {
@@ -218,13 +248,15 @@ bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& workshee
 }
 
 bool ReadClientFileAt(const std::string& path, TAnswer& store, Worksheets& worksheets, ClientFileDamage* damage) {
-    std::optional<std::string> bytes = ReadWholeFile(path);
+    std::string why;
+    std::optional<std::string> bytes = ReadRegularFile(path, kClientFileLimit, &why);
     if (!bytes) {
         if (damage) {
             *damage = ClientFileDamage{};
             damage->unreadable = true;
+            damage->whyUnreadable = why;
         }
-        ReportError(33020, path);
+        ReportError(33020, path + ": " + why);
         return false;
     }
     return ReadClientFile(*bytes, store, worksheets, damage);

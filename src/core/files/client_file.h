@@ -6,6 +6,8 @@
 #include "answers/answer_store.h"
 #include "worksheets/worksheet_grid.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,7 @@ struct ClientFileDamage {
     bool blockUnreadable = false; // a page copy block could not be read (ErrFlag); stopped there
     long stoppedAtLine = 0;       // with refused or blockUnreadable: the line reading stopped at
     bool unreadable = false;      // ReadClientFileAt only: the file could not be opened or read
+    std::string whyUnreadable;    // with unreadable: "permission denied", "is a FIFO, ..."
 
     bool Any() const { return notAClientFile || endedEarly || refused || blockUnreadable || unreadable; }
     // Some of the client was read into the store: a damaged file that can be salvaged.
@@ -38,7 +41,8 @@ struct ClientFileDamage {
 bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& worksheets,
                     ClientFileDamage* damage = nullptr);
 
-// Opens and reads a file; a file that cannot be opened reports 33020 with its path.
+// Opens and reads a file; a file that cannot be opened, is no regular file or is larger than
+// kClientFileLimit reports 33020 with its path and the reason, without reading it.
 bool ReadClientFileAt(const std::string& path, TAnswer& store, Worksheets& worksheets,
                       ClientFileDamage* damage = nullptr);
 
@@ -46,6 +50,18 @@ bool ReadClientFileAt(const std::string& path, TAnswer& store, Worksheets& works
 // the previous file is then untouched.
 bool SaveClientFile(const std::string& path, TAnswer& store, const Worksheets& worksheets,
                     std::string* error);
+
+// The largest client file read: real clients stay below 3 MB, so 64 MiB is far beyond any of
+// them and still reads in well under a second; a larger file is refused before it is read.
+inline constexpr std::uint64_t kClientFileLimit = 64ull * 1024 * 1024;
+// The longest answer line (and worksheet cell) read: the longest blank of any form holds a
+// few hundred characters, and the recalculation copies an answer into up to ~56 fields, so a
+// 64 KiB limit keeps a client's memory and file size bounded whatever is typed or damaged.
+inline constexpr std::size_t kAnswerLimit = 64 * 1024;
+
+// A line of a file that is not what it should be, safe to show on a terminal or in a
+// message: at most `max` characters (then "..."), control characters as \xNN.
+std::string ShownLine(std::string_view bytes, std::size_t max = 80);
 
 inline constexpr std::string_view kClientVersionLine = " 6.13000000000000E+0000";
 

@@ -4,6 +4,8 @@
 #include "files/lock_file.h"
 
 #include <algorithm>
+#include <atomic>
+#include <random>
 #include <filesystem>
 #include <sstream>
 
@@ -23,10 +25,13 @@ std::string RecoveryFolder(const std::string& home) {
 }
 
 std::string RecoveryInfoText(const std::string& originalPath, long pid, const std::string& host,
-                             const std::string& time, const std::optional<FileFingerprint>& original) {
+                             const std::string& time, const std::optional<FileFingerprint>& original,
+                             std::optional<unsigned long long> startTime, const std::string& bootId) {
     std::string text = std::string(kInfoHeader) + "\n";
     text += "file=" + originalPath + "\n";
     text += "pid=" + std::to_string(pid) + "\n";
+    if (startTime) text += "start=" + std::to_string(*startTime) + "\n";
+    if (!bootId.empty()) text += "boot=" + bootId + "\n";
     text += "host=" + host + "\n";
     text += "time=" + time + "\n";
     if (original) {
@@ -37,9 +42,15 @@ std::string RecoveryInfoText(const std::string& originalPath, long pid, const st
 }
 
 std::optional<RecoveryEntry> ReadRecoveryInfo(const std::string& infoPath) {
-    const std::optional<std::string> text = ReadWholeFile(infoPath);
+    // A side file is a few hundred bytes; anything much larger is not one.
+    const std::optional<std::string> text = ReadRegularFile(infoPath, 64 * 1024, nullptr);
     if (!text) return std::nullopt;
-    std::istringstream in(*text);
+    return ParseRecoveryInfo(*text, infoPath);
+}
+
+std::optional<RecoveryEntry> ParseRecoveryInfo(std::string_view text, const std::string& infoPath) {
+    if (infoPath.size() < std::string(kInfoSuffix).size()) return std::nullopt;
+    std::istringstream in{std::string(text)};
     std::string line;
     if (!std::getline(in, line) || line != kInfoHeader) return std::nullopt;
     RecoveryEntry entry;
@@ -55,6 +66,8 @@ std::optional<RecoveryEntry> ReadRecoveryInfo(const std::string& infoPath) {
             if (key == "file") entry.originalPath = value;
             else if (key == "pid") entry.pid = std::stol(value), havePid = true;
             else if (key == "host") entry.host = value;
+            else if (key == "start") entry.startTime = std::stoull(value);
+            else if (key == "boot") entry.bootId = value;
             else if (key == "time") entry.time = value;
             else if (key == "size") entry.originalSize = std::stoull(value);
             else if (key == "hash") entry.originalHash = std::stoull(value);
@@ -84,12 +97,35 @@ std::vector<RecoveryEntry> FindRecoveryCopies(const std::string& folder) {
     return entries;
 }
 
+bool RecoveryWriterIsGone(const RecoveryEntry& entry) {
+    if (!entry.bootId.empty() && entry.bootId != ThisBootId()) return true;  // written before a reboot
+    if (!ProcessIsRunning(entry.pid)) return true;
+    // The pid runs, but perhaps as another process that got the number later.
+    if (entry.startTime && ProcessStartTime(entry.pid) != entry.startTime) return true;
+    return false;
+}
+
 std::vector<RecoveryEntry> FindOrphanedRecoveryCopies(const std::string& folder) {
     std::vector<RecoveryEntry> orphans;
     const std::string host = ThisHostName();
     for (RecoveryEntry& entry : FindRecoveryCopies(folder))
-        if (entry.host == host && !ProcessIsRunning(entry.pid)) orphans.push_back(std::move(entry));
+        if (entry.host == host && RecoveryWriterIsGone(entry)) orphans.push_back(std::move(entry));
     return orphans;
+}
+
+std::string NewRecoveryId() {
+    static std::atomic<unsigned> serial{0};
+    const long pid = ThisProcessId();
+    std::string boot = ThisBootId();
+    boot.erase(std::remove(boot.begin(), boot.end(), '-'), boot.end());
+    if (boot.size() > 12) boot.resize(12);
+    if (boot.empty()) {
+        // No boot id to read: a random part keeps names of different boots apart.
+        std::random_device random;
+        boot = std::to_string(random()) + std::to_string(random());
+    }
+    return std::to_string(pid) + "-" + std::to_string(ProcessStartTime(pid).value_or(0)) + "-" + boot + "-" +
+           std::to_string(++serial);
 }
 
 bool DiscardRecoveryCopy(const RecoveryEntry& entry) {
@@ -133,10 +169,14 @@ void RecoveryWriter::Remove() {
     std::unique_lock lock(mutex_);
     pending_.reset();
     idle_.wait(lock, [this] { return !busy_; });
-    std::error_code ec;
-    fs::remove(infoPath_, ec);
-    fs::remove(copyPath_, ec);
+    // Only what this writer wrote: a copy of that name it never wrote belongs to someone else.
+    if (attempted_) {
+        std::error_code ec;
+        fs::remove(infoPath_, ec);
+        fs::remove(copyPath_, ec);
+    }
     hasCopy_ = false;
+    attempted_ = false;
     writtenInfo_.clear();
 }
 
@@ -153,6 +193,8 @@ std::string RecoveryWriter::LastError() const {
 void RecoveryWriter::Run() {
     const long pid = ThisProcessId();
     const std::string host = ThisHostName();
+    const std::optional<unsigned long long> start = ProcessStartTime(pid);
+    const std::string boot = ThisBootId();
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || pending_; });
@@ -160,18 +202,23 @@ void RecoveryWriter::Run() {
         Job job = std::move(*pending_);
         pending_.reset();
         busy_ = true;
+        attempted_ = true;  // from here a copy of ours may be on disk
         const std::string previousInfo = writtenInfo_;
         lock.unlock();
 
         std::string error;
         std::error_code ec;
+        // The folder is the program's own: made private, also when an earlier version made it
+        // readable by others.
         fs::create_directories(folder_, ec);
+        if ((fs::status(folder_, ec).permissions() & fs::perms::all) != fs::perms::owner_all)
+            fs::permissions(folder_, fs::perms::owner_all, ec);
         // The copy first, then its side file: a copy is offered only once both are whole.
-        bool ok = WriteFileAtomically(copyPath_, job.bytes, &error);
+        bool ok = WriteFileAtomically(copyPath_, job.bytes, &error, FileAccess::Private);
         std::string info;
         if (ok) {
-            info = RecoveryInfoText(job.originalPath, pid, host, LockTimeNow(), job.original);
-            if (info != previousInfo) ok = WriteFileAtomically(infoPath_, info, &error);
+            info = RecoveryInfoText(job.originalPath, pid, host, LockTimeNow(), job.original, start, boot);
+            if (info != previousInfo) ok = WriteFileAtomically(infoPath_, info, &error, FileAccess::Private);
         }
 
         lock.lock();

@@ -1,12 +1,18 @@
 #include "output/pdf_export.h"
 
 #include "errors/report_error.h"
+#include "files/atomic_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 
 namespace tlw {
 
@@ -22,16 +28,31 @@ bool IsExecutableFile(const fs::path& p) {
            fs::perms::none;
 }
 
-// A new folder with a name no one else has, under parent; empty path when it cannot be made.
+// A new folder with a name no one else has, under parent, that only this user may enter
+// (0700 from the start: the documents and the office profile in it hold a ward's data);
+// empty path when it cannot be made.
 fs::path MakeUniqueFolder(const fs::path& parent, const std::string& prefix) {
-    static std::mt19937_64 random{std::random_device{}()};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path candidate = parent / (prefix + std::to_string(random() % 1000000000000ULL));
-        std::error_code ec;
-        if (fs::create_directory(candidate, ec)) return candidate;
-        if (ec && ec != std::errc::file_exists) return {};
-    }
-    return {};
+    std::string pattern = (parent / (prefix + "XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+// Flushes a file's contents to disk; false when they cannot be.
+bool FlushFile(const fs::path& p) {
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Flushes a folder (after a rename into it); a file system that cannot says EINVAL.
+bool FlushFolder(const fs::path& p) {
+    const int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;  // not readable by this user: nothing can be done
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
 }
 
 // Removes a folder and what is in it when it goes out of scope.
@@ -111,7 +132,14 @@ std::vector<std::string> PdfConversionCommand(const std::string& office, const s
 bool LooksLikePdf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     char head[5] = {};
-    return in.read(head, 5) && std::string(head, 5) == "%PDF-";
+    if (!in.read(head, 5) || std::string(head, 5) != "%PDF-") return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    const std::streamoff tailSize = std::min<std::streamoff>(size, 1024);
+    std::string tail(static_cast<size_t>(tailSize), '\0');
+    in.seekg(size - tailSize);
+    if (!in.read(tail.data(), tailSize)) return false;
+    return tail.find("%%EOF") != std::string::npos;
 }
 
 std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions& options,
@@ -131,7 +159,7 @@ std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions
     // One run per folder the PDFs go to, so that every rename stays within one file system.
     std::map<fs::path, std::vector<size_t>> byFolder;
     for (size_t i = 0; i < jobs.size(); ++i) {
-        fs::path folder = fs::absolute(fs::path(jobs[i].pdf)).parent_path();
+        fs::path folder = fs::absolute(fs::path(ResolvedPath(jobs[i].pdf))).parent_path();
         byFolder[folder].push_back(i);
     }
 
@@ -151,7 +179,7 @@ std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions
 
         switch (outcome.status) {
         case ProcessOutcome::Status::Cancelled:
-            continue;  // the user stopped it: nothing to report, nothing written
+            return written;  // the user stopped it: nothing to report, nothing more written
         case ProcessOutcome::Status::NotStarted:
             ReportError(21505, office + ", to convert " + documents.front() +
                                    (outcome.output.empty() ? "" : " (" + LastLine(outcome.output) + ")"));
@@ -176,10 +204,27 @@ std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions
                 ReportError(21515, jobs[i].document + " (" + office + ", " + why + ")");
                 continue;
             }
+            // A link at the final name is written through to the file it names.
+            const std::string target = ResolvedPath(jobs[i].pdf);
+            if (!FlushFile(made)) {
+                ReportError(21535, jobs[i].pdf + " (it cannot be flushed to disk)");
+                continue;
+            }
+            if (options.mayReplace && !options.mayReplace(target)) continue;
+            // The PDF it replaces keeps its mode and owner; a write-protected one stays.
+            std::string why;
+            if (!MatchReplacedFile(made.string(), target, &why)) {
+                ReportError(21535, jobs[i].pdf + " (" + why + ")");
+                continue;
+            }
             std::error_code ec;
-            fs::rename(made, jobs[i].pdf, ec);
+            fs::rename(made, target, ec);
             if (ec) {
                 ReportError(21535, jobs[i].pdf + " (" + ec.message() + ")");
+                continue;
+            }
+            if (!FlushFolder(fs::path(target).parent_path().empty() ? fs::path(".") : fs::path(target).parent_path())) {
+                ReportError(21535, jobs[i].pdf + " (its folder cannot be flushed to disk)");
                 continue;
             }
             written[i] = true;

@@ -33,6 +33,10 @@ struct PdfOptions {
     bool pdfa = false;                               // PDF/A-2b
     std::chrono::milliseconds limit{std::chrono::seconds(120)};  // for the whole run
     std::string office;                              // empty: FindOfficeProgram()
+    // Asked just before a PDF is renamed into place (a window may have opened the file while
+    // the office program worked); false keeps the old file and the job counts as not written
+    // (the caller has said why). Unset: always.
+    std::function<bool(const std::string& pdf)> mayReplace;
 };
 
 // One document to convert and the PDF it becomes. Within one conversion the documents'
@@ -58,7 +62,8 @@ std::vector<std::string> PdfConversionCommand(const std::string& office, const s
 std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions& options,
                                const ProcessRunner& run, std::vector<ErrorReport>* failures = nullptr);
 
-// True when the file exists and begins like a PDF.
+// True when the file exists, begins like a PDF and ends with its trailer (%%EOF in the last
+// kilobyte): a file cut short by a full disk or a killed converter is no PDF.
 bool LooksLikePdf(const std::string& path);
 
 } // namespace tlw

@@ -2,6 +2,7 @@
 // print-outs and the merge of every chosen page copy into one document.
 #pragma once
 
+#include "output/blank_check.h"
 #include "output/print_job.h"
 
 #include <set>
@@ -15,6 +16,13 @@ namespace tlw {
 bool PrintSelectedForms(TAnswer& store, const Worksheets& sheets, MergeState& state, const PrintFolders& folders,
                         const std::set<int>& rows, const std::string& clientFileName, std::string& document,
                         std::vector<PrintedPage>* pages = nullptr);
+
+// The answers the merge in `state` printed as "REDUCE TEXT" (too long for their blanks),
+// each once, in print order, as problems of the check: the form (the first of `rows` that
+// prints the page copy), the blank, and its label from `catalogue` when given. The source is
+// the blank itself: the answer to shorten.
+std::vector<Blank> TooLongAnswers(const TAnswer& store, const MergeState& state, const std::set<int>& rows,
+                                  const BlankCatalogue* catalogue);
 
 // The folders of the installed templates and width files beside the program.
 PrintFolders InstalledPrintFolders(const std::string& programFolder);

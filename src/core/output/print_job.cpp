@@ -170,7 +170,8 @@ bool PrintJob::Assemble(const std::set<int>& rows, std::string& document) {
     return true;
 }
 
-bool WritePrintDocument(const std::string& path, const std::string& document, std::string* error) {
+bool WritePrintDocument(const std::string& path, const std::string& document, std::string* error,
+                        FileAccess access) {
     std::string out;
     out.reserve(document.size() + document.size() / 20);
     for (size_t i = 0; i < document.size(); ++i) {
@@ -187,7 +188,7 @@ bool WritePrintDocument(const std::string& path, const std::string& document, st
         }
     }
     if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) out += "\r\n";
-    return WriteFileAtomically(path, out, error);
+    return WriteFileAtomically(path, out, error, access);
 }
 
 std::string ChooseSendTempName(const std::string& folder) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "answers/answer_store.h"
+#include "files/atomic_file.h"
 #include "output/rtf_merge.h"
 #include "worksheets/worksheet_grid.h"
 
@@ -80,7 +81,9 @@ std::string TemplatePath(const std::string& folder, int layoutPage, const char* 
 
 // Writes the document as the word processor gets it: lines ended by CR LF, 7-bit ASCII
 // (any byte beyond it written as \'xx), atomically. False with a sentence in `error`.
-bool WritePrintDocument(const std::string& path, const std::string& document, std::string* error);
+// FileAccess::Private for a scratch copy only this user may read.
+bool WritePrintDocument(const std::string& path, const std::string& document, std::string* error,
+                        FileAccess access = FileAccess::Shared);
 
 // The temporary document's name in a folder: send_temp.RTF, or send_temp<0..998>.rtf when
 // the old one cannot be removed.

@@ -276,6 +276,7 @@ std::string RtfMerger::Render(int page, int copy, int field, char marker, double
             // empty one in a narrow blank are simply left out.
             if (prefix) fitted = *prefix + EscapeRtf(t);
             else fitted = answer.empty() ? std::string() : std::string("REDUCE TEXT");
+            if (!prefix && !answer.empty()) state_.tooLong.push_back({page, copy, field});
         }
         return fitted + "\\fs" + std::to_string(size) + " ";
     }

@@ -5,6 +5,7 @@
 
 #include "answers/answer_store.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@ namespace tlw {
 // half-points (0 before the first).
 struct MergeState {
     int CurrentFontSize = 0;
+    // The fields printed as "REDUCE TEXT" (an answer too long for its blank even at the
+    // smallest size), {page, copy, field}, in the order they were merged.
+    std::vector<std::array<int, 3>> tooLong;
 };
 
 // Widths on paper, in inches, of each field of a page (fields 0..400), from PAGE<n>.DAT.
