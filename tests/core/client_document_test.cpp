@@ -238,7 +238,9 @@ TEST_F(DocumentTest, AFileThatEndsEarlyOpensAsAnUntitledRecoveredClient) {
         EXPECT_GT(opened.damage.firstMissingLine, 1);
         EXPECT_TRUE(doc.IsUntitled());
         EXPECT_EQ(doc.RecoveredFrom(), client);
-        EXPECT_FALSE(doc.Modified());
+        // Unsaved work: New, Open and closing ask about it, and the recovery copies keep it.
+        EXPECT_TRUE(doc.Modified());
+        EXPECT_TRUE(doc.HasUncopiedChanges());
         EXPECT_FALSE(doc.HoldsLock());
         EXPECT_FALSE(fs::exists(LockFilePath(client)));
         EXPECT_EQ(doc.Save().status, SaveStatus::NeedsName);

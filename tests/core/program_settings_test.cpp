@@ -28,7 +28,15 @@ INSTANTIATE_TEST_SUITE_P(Texts, ProgramSettingsFade,
 TEST(ProgramSettings, WritesCrLfLinesAndKeepsLinesItDoesNotKnow) {
     ProgramSettings s = ParseProgramSettings("Later=abc\r\nPageFade=1\r\n");
     s.pageFade = false;
-    EXPECT_EQ(FormatProgramSettings(s), "PageFade=0\r\nRecoveryMinutes=2\r\nLater=abc\r\n");
+    EXPECT_EQ(FormatProgramSettings(s), "PageFade=0\r\nRecoveryMinutes=2\r\nPdfA=0\r\nLater=abc\r\n");
+}
+
+TEST(ProgramSettings, ThePdfAChoiceIsKept) {
+    EXPECT_FALSE(ParseProgramSettings("").pdfA);
+    ProgramSettings s;
+    s.pdfA = true;
+    EXPECT_TRUE(ParseProgramSettings(FormatProgramSettings(s)).pdfA);
+    EXPECT_FALSE(ParseProgramSettings("PdfA=off\r\n").pdfA);
 }
 
 struct RecoveryCase {

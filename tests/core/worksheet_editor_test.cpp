@@ -1,5 +1,6 @@
 #include "errors/report_error.h"
 #include "worksheets/worksheet_editor.h"
+#include "calc/numeric.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ TEST_P(AmountTest, AmountRules) {
 }
 INSTANTIATE_TEST_SUITE_P(Table, AmountTest,
                          ::testing::Values(AmountCase{"1234.5", "$1,234.50"}, AmountCase{"(12)", "$-12.00"},
-                                           AmountCase{"abc", "$0.00"}, AmountCase{"", ""},
+                                           AmountCase{"abc", "abc"}, AmountCase{"12,5OO.00", "12,5OO.00"},
+                                           AmountCase{"", ""},
                                            AmountCase{"$1,000", "$1,000.00"}));
 
 TEST_F(EditorTest, SendToListAndCategories) {
@@ -66,6 +68,18 @@ TEST_F(EditorTest, EnteringTheAmountShowsTheCleanNumber) {
     auto ed = Make(WorksheetKind::Asset, hidden);
     ed.FormShow();
     EXPECT_EQ(ed.AmountOnEnter(), "-5.00");
+}
+
+TEST_F(EditorTest, AnAmountThatIsNoNumberIsKeptAsTypedAndCountsAsZero) {
+    WorksheetGrid hidden(asset::kColumns, 1);
+    auto ed = Make(WorksheetKind::Asset, hidden);
+    ed.FormShow();
+    ed.panel.amount = "12,5OO.00";
+    ed.ReformatAmountOnExit();
+    ed.SaveEntry();
+    EXPECT_EQ(hidden.Cell(asset::Amount, 0), "12,5OO.00");
+    EXPECT_EQ(ed.AmountOnEnter(), "12,5OO.00");  // entered again, it shows what was typed
+    EXPECT_EQ(TextToNumber(CleanNumberText(hidden.Cell(asset::Amount, 0))), 0.0);
 }
 
 TEST_F(EditorTest, DeleteOnTheOnlyRowLeavesOneEmptyRowAndClearLeavesOne) {

@@ -97,9 +97,11 @@ TEST_P(BothClients, SignatureLinesAndHandFilledBlanksAreNeverListed) {
     EXPECT_EQ(Find(blanks, {2, 0, 65}), nullptr);  // the applicant's signature line on 15.0
     EXPECT_EQ(Find(blanks, {5, 0, 5}), nullptr);   // the guardian's on 15.2
     EXPECT_EQ(Find(blanks, {3, 0, 13}), nullptr);  // the judge's on 15.01
-    for (const Blank& b : blanks)
+    for (const Blank& b : blanks) {
+        if (b.label == kNoLineFilled) continue;  // a whole table of lines, named by its first
         EXPECT_EQ(Catalogue().MarkOf(LayoutPageOf(b.where.page, b.where.copy), b.where.field), FieldMark::Answer)
             << b.where.page << "." << b.where.copy << "." << b.where.field;
+    }
     // The same empty name is still listed where it is an answer of the form.
     const Blank* waiver = Find(blanks, {4, 0, 17});
     ASSERT_NE(waiver, nullptr);
@@ -181,6 +183,50 @@ TEST(BlankCheck, ChecksOnlyTheChosenRowsInJobOrder) {
     EXPECT_EQ(blanks.back().row, 14);
     for (const Blank& b : blanks) EXPECT_TRUE(b.row == 2 || b.row == 14);
 }
+
+// Blanks a form prints for this client, and those it does not ask for.
+struct AskedCase {
+    const char* name;
+    const char* client;
+    std::vector<std::pair<FieldRef, const char*>> answers;  // set before the check
+    int row;
+    FieldRef where;
+    bool listed;
+    const char* label;  // when listed: the label the list shows ("" for any)
+};
+class AskedForCases : public ::testing::TestWithParam<AskedCase> {};
+TEST_P(AskedForCases, IsListedOnlyWhenTheFormPrintsItForThisClient) {
+    const AskedCase& k = GetParam();
+    Client c = ReadClient(k.client);
+    for (const auto& [at, text] : k.answers) c.store->Set(at.page, at.copy, at.field, text);
+    const std::vector<Blank> blanks = Check(c, {k.row});
+    const Blank* b = Find(blanks, k.where);
+    EXPECT_EQ(b != nullptr, k.listed) << k.where.page << "." << k.where.copy << "." << k.where.field;
+    if (b && *k.label) EXPECT_EQ(b->label, k.label);
+    // A table with no line filled is one problem, never one per line.
+    EXPECT_LE(std::count_if(blanks.begin(), blanks.end(), [](const Blank& x) { return x.label == kNoLineFilled; }), 1);
+}
+// General Information: 43 "Indefinite period", 44 "Definite period", 45 its end.
+const std::vector<std::pair<FieldRef, const char*>> kIndefinite = {{{1, 0, 43}, "X"}, {{1, 0, 44}, ""}, {{1, 0, 45}, ""}};
+const std::vector<std::pair<FieldRef, const char*>> kDefinite = {{{1, 0, 43}, ""}, {{1, 0, 44}, "X"}, {{1, 0, 45}, ""}};
+INSTANTIATE_TEST_SUITE_P(
+    Table, AskedForCases,
+    ::testing::Values(
+        AskedCase{"PeriodEndOnIndefinite_15_4", "default.gd6", kIndefinite, 7, {7, 0, 17}, false, ""},
+        AskedCase{"PeriodEndOnIndefinite_16_0", "default.gd6", kIndefinite, 14, {17, 0, 19}, false, ""},
+        AskedCase{"PeriodEndOnIndefinite_17_0", "default.gd6", kIndefinite, 20, {27, 0, 3}, false, ""},
+        AskedCase{"PeriodEndOnIndefinite_20_0", "default.gd6", kIndefinite, 29, {40, 0, 15}, false, ""},
+        AskedCase{"PeriodEndOnIndefinite_20_2", "default.gd6", kIndefinite, 31, {43, 0, 11}, false, ""},
+        AskedCase{"PeriodEndOnDefinite_16_0", "default.gd6", kDefinite, 14, {17, 0, 19}, true, "Ending on"},
+        AskedCase{"PeriodEndOnDefinite_20_0", "default.gd6", kDefinite, 29, {40, 0, 15}, true, "Ending on"},
+        AskedCase{"BalanceBroughtForwardOnTheFirstSheet", "demo.gd6", {{{12, 0, 10}, ""}}, 11, {12, 0, 10}, true, ""},
+        AskedCase{"BalanceBroughtForwardOnAContinuationSheet", "demo.gd6", {}, 11, {12, 1, 10}, false, ""},
+        AskedCase{"FeeComputationWithNoLineFilled", "default.gd6", {}, 45, {45, 0, 4}, true, kNoLineFilled},
+        AskedCase{"FeeComputationWithOneLine", "default.gd6", {{{45, 0, 4}, ".05"}, {{45, 0, 5}, "1000"}}, 45,
+                  {45, 0, 4}, false, ""},
+        AskedCase{"ExpectedFeesWithNoLineFilled", "default.gd6", {}, 38, {62, 0, 4}, true, kNoLineFilled},
+        AskedCase{"ExpectedFeesWithOneLine", "default.gd6", {{{62, 0, 7}, "Visits"}}, 38, {62, 0, 4}, false, ""}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct EmptyCase {
     const char* answer;

@@ -157,9 +157,9 @@ private slots:
         QVERIFY(!win->Modified());
     }
 
-    void saveOnAnUntitledClientAsksForANameFromGi11() {
+    void saveOnAnUntitledClientAsksForANameFromTheWardsName() {
         Start();
-        win->Answers().Set(1, 0, 11, "Smith");
+        win->Answers().Set(1, 0, 14, "Smith");
         win->MarkModified();
         prompts->fileNames.push_back(SavedFile("Smith.gd6"));
         QVERIFY(win->SaveFile());

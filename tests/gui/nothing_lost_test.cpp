@@ -7,6 +7,7 @@
 #include "worksheets/worksheet_window.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -64,6 +65,11 @@ class NothingLostTest : public QObject {
     }
     void Leave() { win->CommitFocusedField(); }
     bool Marked(QWidget* w) { return w->property("conversionError").toBool(); }
+    static std::vector<int> Codes(const std::vector<ErrorReport>& reports) {
+        std::vector<int> codes;
+        for (const ErrorReport& r : reports) codes.push_back(r.code);
+        return codes;
+    }
     QTreeWidgetItem* TreeItem(const QString& caption, int tag) {
         for (QTreeWidgetItem* it : win->TreeView1->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive))
             if (it->data(0, Qt::UserRole).toInt() == tag) return it;
@@ -91,15 +97,20 @@ private slots:
         win.reset();
     }
 
-    // ---- a report of the pass is shown once for a text -----------------------------------
+    // ---- a report of the pass is said once for a text, in the bar above the page ---------
 
     void aBadDateIsReportedOnceUntilItsTextChanges() {
         Start();
         auto* birth = Field<QLineEdit>("edtCounty");
         Type(birth, "2/30/1942");
         Leave();
-        QCOMPARE(prompts->ErrorCodes(), std::vector<int>{21220});
-        QCOMPARE(prompts->errors[0].detail, std::string("2/30/1942"));
+        QCOMPARE(Codes(win->BarReports), std::vector<int>{21220});
+        QVERIFY(prompts->errors.empty());  // never a box: the keys typed ahead go on
+        QCOMPARE(win->BarReports[0].detail, std::string("2/30/1942"));
+        QVERIFY(!win->ReportBar->isHidden());
+        QVERIFY2(win->ReportBarText->text().startsWith(
+                     "2122-ConvertDate. An error occurred while TLW6 was attempting to convert this text to a date: 2/30/1942"),
+                 qPrintable(win->ReportBarText->text()));
         // The field says what is wrong with it.
         QVERIFY(Marked(birth));
         QVERIFY2(birth->toolTip().contains("2/30/1942"), qPrintable(birth->toolTip()));
@@ -110,18 +121,19 @@ private slots:
         win->DisplayAPage(300);
         win->NextClick();
         win->DisplayAPage(100);
-        QCOMPARE(prompts->errors.size(), size_t(1));
+        QCOMPARE(win->BarReports.size(), size_t(1));
         QVERIFY(Marked(Field<QLineEdit>("edtCounty")));
         // Another bad text is reported; a good one clears the mark.
         Type(Field<QLineEdit>("edtCounty"), "2/31/1942");
         Leave();
-        QCOMPARE(prompts->errors.size(), size_t(2));
-        QCOMPARE(prompts->errors[1].detail, std::string("2/31/1942"));
+        QCOMPARE(win->BarReports.size(), size_t(2));
+        QCOMPARE(win->BarReports[1].detail, std::string("2/31/1942"));
         Type(Field<QLineEdit>("edtCounty"), "2/3/1942");
         Leave();
-        QCOMPARE(prompts->errors.size(), size_t(2));
+        QCOMPARE(win->BarReports.size(), size_t(2));
         QVERIFY(!Marked(Field<QLineEdit>("edtCounty")));
         QVERIFY(Field<QLineEdit>("edtCounty")->toolTip().isEmpty());
+        QVERIFY(win->ReportBar->isHidden());  // mended: the bar has nothing more to say
     }
 
     void oneActionShowsAtMostOneBoxAndMarksEveryBadField() {
@@ -130,7 +142,7 @@ private slots:
         win->Answers().Set(1, 0, 10, "2/30/1942");
         win->CurrentPage = -1;  // the page on screen is not stored over the answers
         win->DisplayAPage(100);
-        QCOMPARE(prompts->errors.size(), size_t(1));
+        QCOMPARE(win->BarReports.size(), size_t(1));
         QVERIFY(Marked(Field<QLineEdit>("edtCounty")));
         QVERIFY(Marked(Field<QLineEdit>("edtLast")));
         QVERIFY(!Marked(Field<QLineEdit>("edtMoney")));
@@ -139,7 +151,7 @@ private slots:
         win->Answers().Set(1, 0, 10, "2/30/1942");
         win->CurrentPage = -1;
         win->DisplayAPage(100);
-        QCOMPARE(prompts->errors.size(), size_t(2));
+        QCOMPARE(win->BarReports.size(), size_t(2));
     }
 
     // ---- overridden memos behave like edits ----------------------------------------------

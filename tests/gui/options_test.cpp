@@ -2,6 +2,7 @@
 #include "gui_fixture.h"
 
 #include "app/small_dialogs.h"
+#include "platform/platform.h"
 #include "config/settings_dialogs.h"
 #include "util/clock.h"
 
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -211,15 +213,26 @@ private slots:
         QVERIFY(!win->settings.forceWord);
     }
 
-    void hourlyRateTextThatIsNoNumberGivesZero() {
+    void hourlyRateTextThatIsNoNumberIsRefusedAndAnEmptyOneIsZero() {
         Start();
         win->settings.hourlyRate = 80;
-        prompts->inputs = {QString("abc")};
+        QString typed;
+        prompts->exec = [&](QDialog& d) {
+            auto* rate = qobject_cast<TfrmHourlyRate*>(&d);
+            if (!rate) return 0;
+            rate->edtRate->setText(typed);
+            rate->accept();
+            return rate->result();
+        };
+        typed = "abc";
         win->SetHourlyRate();
-        QCOMPARE(win->settings.hourlyRate, 0.0);
-        prompts->inputs = {QString("$1,250.5")};
+        QCOMPARE(win->settings.hourlyRate, 80.0);
+        typed = "$1,250.5";
         win->SetHourlyRate();
         QCOMPARE(win->settings.hourlyRate, 1250.5);
+        typed = "";
+        win->SetHourlyRate();
+        QCOMPARE(win->settings.hourlyRate, 0.0);
     }
 
     void insertTodayFillsAFocusedEditOnly() {
@@ -353,6 +366,36 @@ private slots:
         prompts->inputs = {QString("IBM")};
         win->GetStockQuote();
         QCOMPARE(prompts->opened.back(), opened);
+    }
+
+    void aWebAddressNeedsABrowserOnTheDesktop_data() {
+        QTest::addColumn<QString>("handler");  // what the desktop names for https
+        QTest::addColumn<QString>("browser");  // $BROWSER
+        QTest::addColumn<bool>("found");
+        QTest::newRow("no browser at all") << "" << "" << false;
+        QTest::newRow("the desktop's handler") << "firefox.desktop" << "" << true;
+        QTest::newRow("BROWSER set") << "" << "w3m" << true;
+    }
+    void aWebAddressNeedsABrowserOnTheDesktop() {
+        QFETCH(QString, handler);
+        QFETCH(QString, browser);
+        QFETCH(bool, found);
+        // A desktop whose only tool is an xdg-mime that knows `handler`.
+        QTemporaryDir bin;
+        QFile tool(bin.filePath("xdg-mime"));
+        QVERIFY(tool.open(QIODevice::WriteOnly));
+        tool.write(("#!/bin/sh\necho '" + handler + "'\n").toUtf8());
+        tool.close();
+        tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QByteArray path = qgetenv("PATH"), oldBrowser = qgetenv("BROWSER");
+        qputenv("PATH", bin.path().toUtf8());
+        if (browser.isEmpty()) qunsetenv("BROWSER");
+        else qputenv("BROWSER", browser.toUtf8());
+        const bool has = DesktopHasHandlerFor("https://www.example.com/quote?s=IBM");
+        qputenv("PATH", path);
+        if (oldBrowser.isEmpty()) qunsetenv("BROWSER");
+        else qputenv("BROWSER", oldBrowser);
+        QCOMPARE(has, found);
     }
 
     void aQuoteNoProgramOpensReports11550NamingTheAddress() {

@@ -119,8 +119,10 @@ private slots:
         if (!HaveLibreOffice()) QSKIP("LibreOffice or poppler missing");
         Start();
         Choose(TfrmSelectedForms::Choice::Preview);
+        win->statusBar()->showMessage("Handed to the word processor: earlier.rtf");
         win->SendToWordProcessor();
         QVERIFY(win->RunningPdf());
+        QVERIFY(win->statusBar()->currentMessage().isEmpty());  // not the last hand-off's word
         win->RunningPdf()->Wait();
         QCoreApplication::processEvents();
         QVERIFY2(prompts->errors.empty(), prompts->errors.empty() ? "" : prompts->errors[0].detail.c_str());
@@ -147,6 +149,10 @@ private slots:
         prompts->fileNames.push_back(saved);
         QVERIFY(preview->SavePdf());
         QCOMPARE(prompts->dialogs.back().fileName, QString("Müller.pdf"));
+        // Said where, in the status bar.
+        QVERIFY2(win->statusBar()->currentMessage().contains(saved), qPrintable(win->statusBar()->currentMessage()));
+        // The pages have the keys: Page Down turns a page at once.
+        QCOMPARE(preview->focusWidget(), static_cast<QWidget*>(preview->view));
         QCOMPARE(PagesOf(saved), pages);
 
         // Open in Word Processor hands on the job shown.

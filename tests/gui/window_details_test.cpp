@@ -70,17 +70,15 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("column");
-        QTest::addColumn<QString>("rulesValue");
-        QTest::newRow("asset amount") << int(WorksheetKind::Asset) << "edtAmount" << int(asset::Amount) << "$0.00";
-        QTest::newRow("expense amount") << int(WorksheetKind::Expense) << "edtAmount" << int(expense::Amount) << "$0.00";
-        QTest::newRow("hours") << int(WorksheetKind::Time) << "edtTimeSpent" << int(timesheet::Time) << "0.00";
-        QTest::newRow("rate") << int(WorksheetKind::Time) << "edtHourlyRate" << int(timesheet::Rate) << "$0.00";
+        QTest::newRow("asset amount") << int(WorksheetKind::Asset) << "edtAmount" << int(asset::Amount);
+        QTest::newRow("expense amount") << int(WorksheetKind::Expense) << "edtAmount" << int(expense::Amount);
+        QTest::newRow("hours") << int(WorksheetKind::Time) << "edtTimeSpent" << int(timesheet::Time);
+        QTest::newRow("rate") << int(WorksheetKind::Time) << "edtHourlyRate" << int(timesheet::Rate);
     }
     void lettersInANumberCellAreMarkedWhereTheUserLooks() {
         QFETCH(int, kind);
         QFETCH(QString, field);
         QFETCH(int, column);
-        QFETCH(QString, rulesValue);
         const auto k = static_cast<WorksheetKind>(kind);
         const int columns = k == WorksheetKind::Asset ? asset::kColumns : k == WorksheetKind::Expense ? expense::kColumns : timesheet::kColumns;
         WorksheetGrid hidden(columns, 1);
@@ -94,8 +92,10 @@ private slots:
         edit->selectAll();
         QTest::keyClicks(edit, "abc");
         Leave(edit);
-        // The rules' value stays; the cell, the field and the notice say what happened.
-        QCOMPARE(QString::fromStdString(hidden.Cell(column, 0)), rulesValue);
+        // The cell keeps the text as typed (the rules count it as 0); the cell, the field and
+        // the notice say what happened.
+        QCOMPARE(QString::fromStdString(hidden.Cell(column, 0)), QString("abc"));
+        QCOMPARE(edit->text(), QString("abc"));
         QTableWidgetItem* cell = w.StringGrid->item(0, column);
         QCOMPARE(cell->toolTip(), QString("not a number: abc"));
         QVERIFY(cell->background().style() != Qt::NoBrush);
@@ -193,7 +193,7 @@ private slots:
         Start();
         win->SaveAsClick();
         QCOMPARE(prompts->dialogs.back().fileName, QString("Untitled.gd6"));
-        win->Answers().Set(1, 0, 11, "Jane Roe");
+        win->Answers().Set(1, 0, 14, "Jane Roe");
         win->SaveAsClick();
         QCOMPARE(prompts->dialogs.back().fileName, QString("Jane Roe.gd6"));
     }

@@ -37,6 +37,9 @@ ProgramSettings ParseProgramSettings(std::string_view text) {
         if (name == "PageFade") {
             const int on = Switch(value);
             if (on >= 0) s.pageFade = on == 1;
+        } else if (name == "PdfA") {
+            const int on = Switch(value);
+            if (on >= 0) s.pdfA = on == 1;
         } else if (name == "RecoveryMinutes") {
             // A whole number of minutes; anything else keeps the default.
             int minutes = 0;
@@ -56,6 +59,7 @@ ProgramSettings ParseProgramSettings(std::string_view text) {
 std::string FormatProgramSettings(const ProgramSettings& settings) {
     std::string out = std::string("PageFade=") + (settings.pageFade ? "1" : "0") + "\r\n";
     out += "RecoveryMinutes=" + std::to_string(settings.recoveryMinutes) + "\r\n";
+    out += std::string("PdfA=") + (settings.pdfA ? "1" : "0") + "\r\n";
     for (const std::string& line : settings.otherLines) out += line + "\r\n";
     return out;
 }

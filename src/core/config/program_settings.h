@@ -16,6 +16,7 @@ struct ProgramSettings {
     // Minutes between recovery copies of a client with unsaved changes ("RecoveryMinutes",
     // 1 to 60); 0 turns the copies off.
     int recoveryMinutes = 2;
+    bool pdfA = false;  // "PdfA": a saved or previewed PDF is made as PDF/A (the last choice)
     std::vector<std::string> otherLines;  // lines of later versions, written back unchanged
 };
 

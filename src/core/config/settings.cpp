@@ -7,6 +7,7 @@
 #include "util/cp1252.h"
 #include "util/decimal.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
@@ -67,16 +68,11 @@ void Append(std::string& out, const std::string& text) {
 
 } // namespace
 
-bool ReadINI(const std::string& path, Settings& s) {
-    auto failed = [&] {
-        ReportError(13010);
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-        return false;
-    };
-    std::optional<std::string> bytes = ReadWholeFile(path);
-    if (!bytes) return failed();
-    IniSource in(*bytes);
+namespace {
+
+// The file's lines over `s`; false when a line is missing or a number does not parse.
+bool ParseIni(std::string_view bytes, Settings& s) {
+    IniSource in(bytes);
     try {
         ReplaceIfNotEmpty(s.clientFolder, in.Next());
         ReplaceIfNotEmpty(s.rtfFolder, in.Next());
@@ -85,11 +81,11 @@ bool ReadINI(const std::string& path, Settings& s) {
         ReplaceIfNotEmpty(s.stockQuotePrefix, in.Next());
         ReplaceIfNotEmpty(s.fundQuotePrefix, in.Next());
         std::optional<double> rate = ParseLeadingDecimal(in.Next());
-        if (!rate) return failed();
+        if (!rate) return false;
         s.hourlyRate = *rate;
         s.wordProgram = in.Next();
         std::optional<long long> n = ParseLeadingInteger(in.Next());
-        if (!n || *n < 0) return failed();
+        if (!n || *n < 0) return false;
         for (long long i = 0; i < *n; ++i) s.recentFiles.push_back(in.Next());
         ReplaceIfNotEmpty(s.gd5Folder, in.Next());
         ReplaceIfNotEmpty(s.tempFolder, in.Next());
@@ -97,9 +93,51 @@ bool ReadINI(const std::string& path, Settings& s) {
         s.forceWordPad = in.Next() == "X";
         ReplaceIfNotEmpty(s.wordPathFound, in.Next());
     } catch (const MissingLine&) {
-        return failed();
+        return false;
     }
     return true;
+}
+
+bool SameEntry(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+bool Holds(const std::vector<std::string>& list, const std::string& entry) {
+    for (const std::string& e : list)
+        if (SameEntry(e, entry)) return true;
+    return false;
+}
+
+} // namespace
+
+bool ReadINI(const std::string& path, Settings& s) {
+    std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes || !ParseIni(*bytes, s)) {
+        ReportError(13010);
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> RecentFilesOnDisk(const std::string& path) {
+    std::optional<std::string> bytes = ReadWholeFile(path);
+    Settings s;
+    if (!bytes || !ParseIni(*bytes, s)) return {};
+    return s.recentFiles;
+}
+
+std::vector<std::string> MergeRecentFiles(const std::vector<std::string>& mine, const std::vector<std::string>& onDisk,
+                                          const std::vector<std::string>& forgotten, size_t limit) {
+    std::vector<std::string> merged;
+    for (const std::vector<std::string>* list : {&mine, &onDisk})
+        for (const std::string& entry : *list)
+            if (merged.size() < limit && !Holds(merged, entry) && !Holds(forgotten, entry)) merged.push_back(entry);
+    return merged;
 }
 
 std::string IniText(const Settings& s) {

@@ -42,6 +42,14 @@ extern const char* const kDefaultFundQuotePrefix;
 // Reads the file over the settings. Any failure (unreadable, a line missing, a number
 // that does not parse) reports 13010 and deletes the file; settings already read stay.
 bool ReadINI(const std::string& path, Settings& settings);
+// The recent files of the file on disk; none when it is missing or cannot be read (nothing
+// is reported and the file is left as it is).
+std::vector<std::string> RecentFilesOnDisk(const std::string& path);
+// The list to write when several windows share the file: this window's entries first, then
+// those another window wrote that this one does not hold (names compared without case),
+// without the ones this window removed, at most `limit`.
+std::vector<std::string> MergeRecentFiles(const std::vector<std::string>& mine, const std::vector<std::string>& onDisk,
+                                          const std::vector<std::string>& forgotten, size_t limit = 9);
 // Writes every line atomically; a failure reports 13020.
 bool WriteINI(const std::string& path, const Settings& settings);
 std::string IniText(const Settings& settings);  // the file's bytes (cp1252, CR LF)

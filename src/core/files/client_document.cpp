@@ -153,9 +153,11 @@ void ClientDocument::TakeRecovered(const std::string& path, OpenResult& result) 
     lock_.Release();
     fileName_ = kUntitledName;
     recoveredFrom_ = path;
-    SetUnmodified();
     readOnly_ = false;
     onDisk_.reset();
+    // What could be read exists only here until it is saved: unsaved work, which New, Open
+    // and closing ask about and the recovery copies keep.
+    MarkModified();
     result.status = OpenStatus::OpenedRecovered;
 }
 

@@ -73,8 +73,8 @@ enum class OpenStatus {
                      // written in the folder (`lockError` says why; tell the user)
     OpenedCopy,      // read as a new untitled client
     OpenedRecovered, // the file ends early (`damage` says where): what could be read, as an
-                     // untitled, unmodified client recovered from it; the file is left as it
-                     // is, unlocked, and can be replaced only through Save As
+                     // untitled client recovered from it, modified (it is unsaved work); the
+                     // file is left as it is, unlocked, and can be replaced only through Save As
     LockedByOther,   // nothing read or changed; `owner` holds the file
     Unreadable,      // the reader refused the file and has reported why; nothing changed
 };

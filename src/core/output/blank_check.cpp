@@ -71,7 +71,57 @@ std::optional<FieldRef> Trace(const TAnswer& store, const BlankCatalogue& cat, c
     return std::nullopt;
 }
 
+// An answer that a form asks for only when a box of General Information is ticked: the end
+// of the guardianship's period means something only for a definite period.
+struct AskedWhenTicked {
+    FieldRef answer;
+    FieldRef box;
+};
+constexpr AskedWhenTicked kAskedWhenTicked[] = {
+    {{1, 0, 45}, {1, 0, 44}},  // "Definite period ends on" needs "Definite period"
+};
+
+// Fields the rules leave empty on purpose on the later copies of a page: the account's
+// balance brought forward is written on its first sheet only.
+constexpr FieldRef kFirstCopyOnly[] = {
+    {12, 0, 10},
+};
+
+bool LeftEmptyOnPurpose(const FieldRef& at) {
+    if (at.copy == 0) return false;
+    for (const FieldRef& f : kFirstCopyOnly)
+        if (f.page == at.page && f.field == at.field) return true;
+    return false;
+}
+
+bool NotAskedFor(const TAnswer& store, const FieldRef& source) {
+    for (const AskedWhenTicked& a : kAskedWhenTicked)
+        if (a.answer == source && store.Get(a.box.page, a.box.copy, a.box.field) != "X") return true;
+    return false;
+}
+
+// A table of lines that the user fills, of which a form needs at least one: the guardian fee
+// lines (rate, amount, description; the fees are computed) and the expected fees of the
+// annual fee schedule.
+struct FilledTable {
+    int page;
+    int firstField;
+    int lastField;
+};
+constexpr FilledTable kFilledTables[] = {
+    {45, 4, 39},
+    {62, 4, 21},
+};
+
+bool IsUserField(const TAnswer& store, const FieldRef& at) {
+    const FieldWriter writer = WriterOf(at.page, at.copy, at.field);
+    if (writer.worksheet) return false;
+    return !writer.row || (writer.row->rule == FieldRule::KeptWhenOverridden && store.OvRide(at.page, at.copy, at.field));
+}
+
 } // namespace
+
+const char* const kNoLineFilled = "no line filled";
 
 std::string ShownCaption(std::string_view stored) {
     std::string out;
@@ -198,7 +248,25 @@ bool PrintsEmpty(std::string_view answer, char marker, int page) {
 
 std::optional<FieldRef> SourceOfBlank(const TAnswer& store, const BlankCatalogue& catalogue, const FieldRef& blank) {
     if (catalogue.MarkOf(LayoutPageOf(blank.page, blank.copy), blank.field) != FieldMark::Answer) return std::nullopt;
-    return Trace(store, catalogue, blank, 0);
+    if (LeftEmptyOnPurpose(blank)) return std::nullopt;
+    std::optional<FieldRef> source = Trace(store, catalogue, blank, 0);
+    if (source && NotAskedFor(store, *source)) return std::nullopt;
+    return source;
+}
+
+std::optional<FieldRef> EmptyTableOf(const TAnswer& store, int page, int copy) {
+    for (const FilledTable& t : kFilledTables) {
+        if (t.page != page) continue;
+        std::optional<FieldRef> first;
+        for (int f = t.firstField; f <= t.lastField; ++f) {
+            const FieldRef at{page, copy, f};
+            if (!IsUserField(store, at)) continue;
+            if (!IsEmptyText(store.Get(page, copy, f))) return std::nullopt;
+            if (!first) first = at;
+        }
+        return first;
+    }
+    return std::nullopt;
 }
 
 std::vector<Blank> FindBlanks(const TAnswer& store, const BlankCatalogue& catalogue, const std::set<int>& rows) {
@@ -209,6 +277,10 @@ std::vector<Blank> FindBlanks(const TAnswer& store, const BlankCatalogue& catalo
         std::string form;
         for (const PrintedPage& pc : PrintJob::PagesOfRow(store, row)) {
             const int layout = LayoutPageOf(pc.page, pc.copy);
+            if (std::optional<FieldRef> table = EmptyTableOf(store, pc.page, pc.copy)) {
+                if (form.empty()) form = ShownCaption(r->caption);
+                blanks.push_back({row, form, *table, kNoLineFilled, *table, catalogue.LabelOf(layout, table->field)});
+            }
             for (const BlankCatalogue::Marker& m : catalogue.MarkersOf(layout)) {
                 if (!InField(pc.page, m.field)) continue;
                 if (!PrintsEmpty(store.Get(pc.page, pc.copy, m.field), m.kind, pc.page)) continue;

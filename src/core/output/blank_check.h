@@ -83,6 +83,14 @@ private:
 // nothing (the schedules, the fee schedule); never a check box.
 bool PrintsEmpty(std::string_view answer, char marker, int page);
 
+// The label of the one problem of a table of lines the user fills (the guardian fee lines,
+// the expected fees) where no line is filled at all; its place and source are the table's
+// first line.
+extern const char* const kNoLineFilled;
+
+// A table of lines the user fills on this page copy with no line filled: its first field.
+std::optional<FieldRef> EmptyTableOf(const TAnswer& store, int page, int copy);
+
 // The blanks of the checked job-order rows in the store as the pass left it, in job order.
 // The worksheet print-outs (rows 48 to 51) print the worksheets' lines and are not checked.
 std::vector<Blank> FindBlanks(const TAnswer& store, const BlankCatalogue& catalogue, const std::set<int>& rows);
@@ -90,7 +98,8 @@ std::vector<Blank> FindBlanks(const TAnswer& store, const BlankCatalogue& catalo
 // The answer a blank of a page copy is filled from, traced through the pass's rows: the field
 // itself when it is the user's (or overridden), else the first empty answer its value reads,
 // followed through values that copy other computed fields. Nothing when the blank is no
-// missing answer (marked by hand, a list line, worded by boxes, the worksheets' figures).
+// missing answer (marked by hand, a list line, worded by boxes, the worksheets' figures, an
+// answer a box not ticked makes irrelevant, a field the rules fill on the first copy only).
 std::optional<FieldRef> SourceOfBlank(const TAnswer& store, const BlankCatalogue& catalogue, const FieldRef& blank);
 
 // The check as the user runs it: the recalculation pass, then FindBlanks.

@@ -1,5 +1,6 @@
-// File names made from what the user typed (a ward's name), safe on every file system the
-// office may keep its client files on.
+// File names made from what the user typed (a ward's name): the characters a file name
+// cannot hold on the desktops the program runs on are replaced, so the name is one file in
+// the folder shown, never a path.
 #pragma once
 
 #include <string>
@@ -7,9 +8,10 @@
 
 namespace tlw {
 
-// The text with the characters a file name cannot hold (/ \ : * ? " < > | and control
-// characters) replaced by "-", blanks and dots trimmed at both ends; "Untitled" when nothing
-// is left.
+// UTF-8 text to a file name without extension: / \ : * ? " < > | become "-", control
+// characters (tabs, line breaks) become a blank; blanks at either end are trimmed, dots at
+// the start (a hidden file) and at the end (not kept on every file system) dropped. A name
+// with nothing left is "Untitled".
 std::string FileNameFromText(std::string_view text);
 
 } // namespace tlw

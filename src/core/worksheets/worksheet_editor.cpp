@@ -78,8 +78,16 @@ void WorksheetEditor::RowToPanel() {
 }
 
 // "$" and "%12.2n" (or "%6.2n"): the amount of a text, $0.00 when it is no number.
+namespace {
+// A typed number text that is no number ("12,5OO.00") stays as typed: the user sees what
+// went wrong and can mend it; the rules count it as 0.
+bool IsNumberText(const std::string& text) { return ParseDecimal(CleanNumberText(text)).has_value(); }
+std::string OnEnter(const std::string& text) { return IsNumberText(text) ? CleanNumberText(text) : text; }
+} // namespace
+
 std::string WorksheetEditor::FormatAmountCell(const std::string& text, bool dollar, bool) const {
     if (text.empty()) return {};
+    if (!IsNumberText(text)) return text;
     return (dollar ? "$" : "") + FormatMoney(TextToNumber(CleanNumberText(text)));
 }
 
@@ -128,14 +136,14 @@ void WorksheetEditor::ReformatRateOnExit() {
 }
 
 std::string WorksheetEditor::AmountOnEnter() const {
-    if (!RowSelected()) return CleanNumberText(panel.amount);
+    if (!RowSelected()) return OnEnter(panel.amount);
     const int col = kind_ == WorksheetKind::Asset ? static_cast<int>(asset::Amount) : static_cast<int>(expense::Amount);
-    return CleanNumberText(grid.Cell(col, selection));
+    return OnEnter(grid.Cell(col, selection));
 }
-std::string WorksheetEditor::TimeSpentOnEnter() const { return CleanNumberText(panel.timeSpent); }
+std::string WorksheetEditor::TimeSpentOnEnter() const { return OnEnter(panel.timeSpent); }
 std::string WorksheetEditor::RateOnEnter() const {
-    if (!RowSelected()) return CleanNumberText(panel.rate);
-    return CleanNumberText(grid.Cell(timesheet::Rate, selection));
+    if (!RowSelected()) return OnEnter(panel.rate);
+    return OnEnter(grid.Cell(timesheet::Rate, selection));
 }
 
 void WorksheetEditor::Select(int row) {

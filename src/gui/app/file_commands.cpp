@@ -14,6 +14,7 @@
 #include "worksheets/worksheet_editor.h"
 #include "errors/report_error.h"
 #include "output/text_render.h"  // AddPathDelimiter
+#include "util/file_names.h"
 #include "worksheets/worksheet_window.h"
 
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 namespace tlw::gui {
 
 namespace {
+constexpr int kWardNameField = 14;  // General Information: the ward's full name
 const QString kFilter6 = "TLW6 Files (*.gd6)";
 const QString kFilter5 = "TLW5 Files (*.gd5)";
 
@@ -31,7 +33,9 @@ bool IsUntitled(const QString& name) { return IsUntitledName(name.toStdString())
 
 // The reader's report of an early end is taken aside while `read` runs: the window says that
 // in its own words. Every other report goes on as usual.
-OpenResult ReadNoticingEarlyEnd(const std::function<OpenResult()>& read) {
+// When the file is refused, each report names it (the reader's own words may name only what
+// it found, such as the first line of a file that is no client file).
+OpenResult ReadNoticingEarlyEnd(const std::function<OpenResult()>& read, const QString& path = QString()) {
     std::vector<ErrorReport> others;
     ErrorHandler previous = SetErrorHandler([&](const ErrorReport& r) {
         if (r.code == 33020 && r.detail.rfind("ends early", 0) == 0) return;  // said by ShowOpened
@@ -47,7 +51,12 @@ OpenResult ReadNoticingEarlyEnd(const std::function<OpenResult()>& read) {
         BusyCursor busy;
         result = read();
     }
-    for (const ErrorReport& r : others) ReportError(r.code, r.detail);
+    const std::string file = path.toStdString();
+    for (const ErrorReport& r : others) {
+        const bool nameIt = !file.empty() && result.status == OpenStatus::Unreadable &&
+                            r.detail.find(file) == std::string::npos;
+        ReportError(r.code, nameIt ? r.detail + " (file: " + file + ")" : r.detail);
+    }
     return result;
 }
 
@@ -61,7 +70,7 @@ std::optional<OpenResult> TfrmMain::OpenAskingAboutLock(const QString& path,
                                                        const std::function<OpenResult(OpenMode)>& open) {
     OpenMode mode = OpenMode::Normal;
     for (;;) {
-        OpenResult result = ReadNoticingEarlyEnd([&] { return open(mode); });
+        OpenResult result = ReadNoticingEarlyEnd([&] { return open(mode); }, path);
         if (result.status != OpenStatus::LockedByOther) return result;
         // Somebody else has it open: nothing was read until the user chose.
         const std::optional<OpenMode> chosen = AskLockedOpen(path, result.owner);
@@ -125,13 +134,9 @@ bool TfrmMain::OpenThroughDocument(const QString& path, bool fromRecentList) {
     if (!opened) return false;
     const OpenResult& result = *opened;
     if (result.status == OpenStatus::Unreadable) {
-        // The reader has said why.
-        if (fromRecentList) {
-            ReportError(1154, path.toStdString());
-            return false;  // the current client stays as it was
-        }
-        if (!doc_->New()) ReportError(11340);
-        ShowNewClient();
+        // The reader has said why, naming the file; the file was read before anything of the
+        // current client was put away, so that client stays as it was.
+        if (fromRecentList) ReportError(1154, path.toStdString());
         return false;
     }
     return ShowOpened(result, path);
@@ -150,7 +155,9 @@ bool TfrmMain::AskToSave() {
 
 void TfrmMain::AddRecentFile(const QString& name) {
     if (IsRecentOrUntitled(name)) return;
-    settings.recentFiles.insert(settings.recentFiles.begin(), name.toStdString());
+    const std::string entry = name.toStdString();
+    forgottenRecent_.erase(std::remove(forgottenRecent_.begin(), forgottenRecent_.end(), entry), forgottenRecent_.end());
+    settings.recentFiles.insert(settings.recentFiles.begin(), entry);
     UpdateRecentFilesMenu();
 }
 
@@ -190,6 +197,7 @@ void TfrmMain::ReOpenClick(int index) {
                                          "Remove it from the list of recent files?") == Reply::Yes) {
             auto& list = settings.recentFiles;
             list.erase(std::remove(list.begin(), list.end(), chosen), list.end());
+            forgottenRecent_.push_back(chosen);  // not brought back from another window's list
             UpdateRecentFilesMenu();
         }
         return;
@@ -316,11 +324,9 @@ void TfrmMain::SaveAsClick(bool internal) {
     FileDialogRequest request{"File|Save As Dialog", QString::fromStdString(AddPathDelimiter(settings.clientFolder)),
                         ClientFileName(), kFilter6, "gd6"};
     if (doc_->IsUntitled()) {
-        // The ward's name, made fit for a file name; with no name "Untitled" (".gd6" alone
-        // would be a hidden file).
-        QString ward = QString::fromStdString(Answers().Get(1, 0, 11)).trimmed();
-        ward.replace('/', '-');
-        request.fileName = (ward.isEmpty() ? QString("Untitled") : ward) + ".gd6";
+        // The ward's full name, made fit for a file name; with no name "Untitled" (".gd6"
+        // alone would be a hidden file).
+        request.fileName = QString::fromStdString(FileNameFromText(Answers().Get(1, 0, kWardNameField))) + ".gd6";
     }
     // A client made from another (the next account) proposes its own name beside the old file.
     if (doc_->IsUntitled() && !doc_->ProposedPath().empty()) {
@@ -377,13 +383,8 @@ void TfrmMain::OpenGD5File() {
 void TfrmMain::ImportPath(const QString& path) {
     FollowClientFolder();
     const OpenResult result =
-        ReadNoticingEarlyEnd([&] { return doc_->ImportPrevious(path.toStdString(), settings.clientFolder); });
-    if (result.status == OpenStatus::Unreadable) {
-        // The reader has said why; the user starts from a new client.
-        if (!doc_->New()) ReportError(11340);
-        ShowNewClient();
-        return;
-    }
+        ReadNoticingEarlyEnd([&] { return doc_->ImportPrevious(path.toStdString(), settings.clientFolder); }, path);
+    if (result.status == OpenStatus::Unreadable) return;  // said, naming the file; the client stays
     if (result.status == OpenStatus::OpenedRecovered) {
         ShowOpened(result, path);
         return;
@@ -441,12 +442,24 @@ void TfrmMain::OfferRecoveryCopies() {
     }
 }
 
+void TfrmMain::StartWith(const QString& file) {
+    OfferRecoveryCopies();
+    if (!file.isEmpty()) OpenFileAtStart(file);
+}
+
 void TfrmMain::OpenFileAtStart(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) {
         prompts_->Warn(this, "Open", "The file " + path + " does not exist.");
         return;
     }
+    // A client restored a moment ago is unsaved work: its own file is not read over it, and
+    // another file comes only through the question about saving.
+    if (!doc_->IsUntitled() && QFileInfo(ClientFileName()).canonicalFilePath() == info.canonicalFilePath() &&
+        Modified())
+        return;
+    CommitFocusedField();
+    if (!AskToSave()) return;
     if (info.suffix().compare("gd5", Qt::CaseInsensitive) == 0) ImportPath(info.absoluteFilePath());
     else OpenPath(info.absoluteFilePath());
 }

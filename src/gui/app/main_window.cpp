@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -49,6 +50,8 @@ QPlainTextEdit[styleLookup="MEMOOVERRIDDEN"] { background: #f0ffff; color: #ff00
 QCheckBox[styleLookup="CHECKBOXOVERRIDDEN"] { color: #ff0000; }
 QLineEdit[conversionError="true"], QPlainTextEdit[conversionError="true"] { border: 2px solid #c0392b; background: #fdecea; }
 #lblPageOfCopies { font-weight: bold; padding: 0 8px; }
+#ReportBar { background: #fff4ce; border-bottom: 1px solid #d9b44a; }
+#ReportBarText { color: #3b2f00; }
 #pnlMainForm { background: white; }
 #pnlToolBar, #pnlCaptionButtonBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7f9fb, stop:1 #dde4ec); }
 #pnlToolBar QToolButton { border: 1px solid transparent; border-radius: 4px; padding: 2px; }
@@ -142,7 +145,38 @@ void TfrmMain::FormCreate() {
     TreeView1->setObjectName("TreeView1");
     TreeView1->setHeaderHidden(true);
     TreeView1->setColumnCount(1);
-    VertScrollBox1 = new QScrollArea(splitter);
+    auto* pageColumn = new QWidget(splitter);
+    pageColumn->setObjectName("pageColumn");
+    auto* pageLayout = new QVBoxLayout(pageColumn);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    ReportBar = new QFrame(pageColumn);
+    ReportBar->setObjectName("ReportBar");
+    ReportBar->setAttribute(Qt::WA_StyledBackground, true);
+    auto* barRow = new QHBoxLayout(ReportBar);
+    barRow->setContentsMargins(8, 4, 4, 4);
+    auto* barIcon = new QLabel(ReportBar);
+    barIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(20, 20));
+    barIcon->setAlignment(Qt::AlignTop);
+    ReportBarText = new QLabel(ReportBar);
+    ReportBarText->setObjectName("ReportBarText");
+    ReportBarText->setWordWrap(true);
+    ReportBarText->setTextFormat(Qt::PlainText);
+    ReportBarText->setTextInteractionFlags(Qt::NoTextInteraction);
+    auto* barClose = new QToolButton(ReportBar);
+    barClose->setObjectName("ReportBarClose");
+    barClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    barClose->setToolTip("Close this message");
+    barClose->setAutoRaise(true);
+    barClose->setFocusPolicy(Qt::NoFocus);  // the keys stay in the field being typed in
+    connect(barClose, &QToolButton::clicked, this, [this] { CloseReportBar(); });
+    barRow->addWidget(barIcon, 0, Qt::AlignTop);
+    barRow->addWidget(ReportBarText, 1);
+    barRow->addWidget(barClose, 0, Qt::AlignTop);
+    ReportBar->hide();
+    pageLayout->addWidget(ReportBar);
+    VertScrollBox1 = new QScrollArea(pageColumn);
+    pageLayout->addWidget(VertScrollBox1, 1);
     VertScrollBox1->setObjectName("VertScrollBox1");
     VertScrollBox1->setWidgetResizable(false);
     VertScrollBox1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -174,8 +208,9 @@ void TfrmMain::FormCreate() {
     CurrentPage = -1;
     CurrentCopy = -1;
     PageScale = 1.0;
-    if (QFile::exists(IniPath())) ReadINI(IniPath().toStdString(), settings);
+    if (QFile::exists(IniPath()) && ReadINI(IniPath().toStdString(), settings)) writtenSettings_ = settings;
     programSettings = ReadProgramSettings(ProgramSettingsPath().toStdString());
+    writtenProgramSettings_ = FormatProgramSettings(programSettings);
     // A recovery copy is due the set minutes after the first change since the last copy; the
     // timer only looks whether one is due, which costs nothing while the client is unchanged.
     if (programSettings.recoveryMinutes > 0) {
@@ -368,10 +403,29 @@ bool TfrmMain::HandleOverrideKey(QWidget* w, QKeyEvent* key) {
 }
 
 void TfrmMain::WriteSettingsFiles() {
+    if (writingSettings_) return;
+    writingSettings_ = true;
     QDir().mkpath(ConfigFolder());
+    // Another window may have written its recent files since: they are kept after this one's.
+    std::vector<std::string> merged =
+        MergeRecentFiles(settings.recentFiles, RecentFilesOnDisk(IniPath().toStdString()), forgottenRecent_);
+    if (merged != settings.recentFiles) {
+        settings.recentFiles = std::move(merged);
+        UpdateRecentFilesMenu();
+    }
     WriteINI(IniPath().toStdString(), settings);
+    writtenSettings_ = settings;
     std::string error;
     WriteProgramSettings(ProgramSettingsPath().toStdString(), programSettings, &error);
+    writtenProgramSettings_ = FormatProgramSettings(programSettings);
+    writingSettings_ = false;
+}
+
+void TfrmMain::SettingsChanged() {
+    if (writtenSettings_ && *writtenSettings_ == settings &&
+        writtenProgramSettings_ == FormatProgramSettings(programSettings))
+        return;
+    WriteSettingsFiles();
 }
 
 void TfrmMain::EndOnRequest() {

@@ -39,6 +39,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class QPropertyAnimation;
+class QSequentialAnimationGroup;
 class QGraphicsOpacityEffect;
 class QLabel;
 
@@ -120,7 +121,11 @@ public:
     void OpenPath(const QString& path);    // Open without its dialog
     void ImportPath(const QString& path);  // Import GD5 File without its dialog
     // A file named on the command line: a .gd5 is imported, anything else opened.
+    // Asks before replacing unsaved work; the restored client's own file is not read again.
     void OpenFileAtStart(const QString& path);
+    // At start, once the window stands: the recovery copies are offered, then `file` (when
+    // not empty) is opened as above.
+    void StartWith(const QString& file);
     void ReOpenClick(int index);
     bool SaveFile();
     void SaveAsClick(bool internal = false);
@@ -167,6 +172,9 @@ public:
     // Folders searched for the full word processor by Find Word, in order.
     QStringList FindWordFolders = {"/usr/bin", "/usr/lib", "/opt", "/snap/bin"};
     void UpdateMenuItems();
+    // Writes the settings when they differ from the files' (called after every change; a
+    // crash then loses nothing of them).
+    void SettingsChanged();
     void UpdateRecentFilesMenu();
     bool IsRecentOrUntitled(const QString& name) const;
     void CommitFocusedField();
@@ -213,6 +221,15 @@ public:
     QScrollArea* VertScrollBox1 = nullptr;
     QWidget* pnlMainForm = nullptr;
     QLabel* lblPageOfCopies = nullptr;  // "Page 2 of 3" on pages that hold several copies
+    // The message bar above the page: a report raised by the recalculation (after a field is
+    // left, a page shown, ...) is said there, never in a box, so the keys typed ahead go on to
+    // the next field. It closes with its button, with a new client, or once the text that
+    // raised it is mended.
+    QWidget* ReportBar = nullptr;
+    QLabel* ReportBarText = nullptr;
+    std::vector<ErrorReport> BarReports;  // every report said in the bar, in order
+    void ShowInReportBar(const ErrorReport& report);
+    void CloseReportBar();
     QMenu* popMain = nullptr;
     QAction* mnuInvisible = nullptr;
     std::map<QString, QAction*> actions;       // menu items by object name
@@ -243,9 +260,9 @@ private:
     void ScrollOnEnter(QWidget* sender);
     bool AskToSave();   // the save prompt; false when the user cancels
     // Opens a client file through the document: the question when another program has it
-    // open, the messages for a folder that takes no lock and a file that ends early. With
-    // `fromRecentList` a file the reader refuses leaves the current client as it was (1154);
-    // otherwise the user starts from a new client. True when a client was opened.
+    // open, the messages for a folder that takes no lock and a file that ends early. A file
+    // the reader refuses leaves the current client as it was (from the recent list 1154 is
+    // said too). True when a client was opened.
     bool OpenThroughDocument(const QString& path, bool fromRecentList);
     // The document's answer to an open or a restore, said to the user, and the page shown.
     // False when nothing was opened.
@@ -269,7 +286,11 @@ private:
     QString ConfigFolder() const;
     QString IniPath() const;
     void InstallErrorHandler();
-    void WriteSettingsFiles();  // tlw6.ini and the program's own settings
+    void WriteSettingsFiles();  // tlw6.ini (its recent files merged with the file's) and the program's own settings
+    std::optional<Settings> writtenSettings_;  // as last read or written; nullopt: no file yet
+    std::string writtenProgramSettings_;
+    std::vector<std::string> forgottenRecent_;  // recent files the user removed from the list
+    bool writingSettings_ = false;
     void SetPriorNextVisible(bool prior, bool next);
     QString FileNamePart(const QString& path) const;
     // Runs the recalculation pass (and, when asked, fills the page from the store). The
@@ -304,6 +325,8 @@ private:
     bool building_ = false;
     QGraphicsOpacityEffect* fade_ = nullptr;
     QPropertyAnimation* fadeAnimation_ = nullptr;
+    QSequentialAnimationGroup* fadeGroup_ = nullptr;
+    void StopFade();  // the fade stopped and its effect removed
     std::map<int, QTreeWidgetItem*> pageTreeItems_;          // page -> item that stands for it
     std::map<int, std::vector<QTreeWidgetItem*>> contItems_; // continuation page -> View/Delete items
     std::map<int, std::vector<QAction*>> contActions_;
@@ -318,6 +341,7 @@ private:
     bool inPass_ = false;
     long passesRun_ = 0;
     std::set<std::pair<int, std::string>> shownReports_;  // reports shown for this client
+    std::optional<std::pair<int, std::string>> barReport_;  // the report in the bar
     int normalWidth_ = 0;                                 // the window's width at scale 100 %
     // A PDF being made in the background, its place in the status bar, and the preview.
     void StartPdfTask(const QString& pdf, bool pdfa, std::function<void(PdfTask&)> done);

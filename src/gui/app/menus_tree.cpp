@@ -150,10 +150,37 @@ void TfrmMain::BuildMenus() {
     addAction(Action("popDontOverride"));
 }
 
+namespace {
+// The tree is sorted by caption, except a continuation form's commands, which keep the order
+// New, View, Delete.
+constexpr int kOrderRole = Qt::UserRole + 7;
+class TreeItem : public QTreeWidgetItem {
+public:
+    TreeItem(QTreeWidgetItem* parent, const QStringList& texts) : QTreeWidgetItem(parent, texts) {}
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const QVariant mine = data(0, kOrderRole), theirs = other.data(0, kOrderRole);
+        if (mine.isValid() && theirs.isValid()) return mine.toInt() < theirs.toInt();
+        return QTreeWidgetItem::operator<(other);
+    }
+};
+int CommandOrder(ItemCommand command) {
+    switch (command) {
+    case ItemCommand::New: return 1;
+    case ItemCommand::View: return 2;
+    case ItemCommand::Delete: return 3;
+    default: return 0;
+    }
+}
+} // namespace
+
 // Adds the forms of one group to a Display submenu and/or a tree group.
 void TfrmMain::AddFormItems(QMenu* menu, QTreeWidgetItem* group, FormGroup g) {
     auto treeItem = [this](QTreeWidgetItem* parent, const QString& caption, ItemCommand command, int tag) {
-        auto* item = new QTreeWidgetItem(parent, {caption});
+        QTreeWidgetItem* item = new TreeItem(parent, {caption});
+        // Under a continuation form: its commands in their order.
+        if (parent && parent->data(0, kCommandRole).toInt() == static_cast<int>(ItemCommand::Expand) &&
+            parent->data(0, kTagRole).toInt() > 0)
+            if (const int order = CommandOrder(command)) item->setData(0, kOrderRole, order);
         item->setData(0, kTagRole, tag);
         item->setData(0, kCommandRole, static_cast<int>(command));
         return item;

@@ -279,11 +279,10 @@ void TfrmMain::FindWordClick() {
 }
 
 void TfrmMain::SetHourlyRate() {
-    const QString proposed = QString::fromStdString(FormatMoney(settings.hourlyRate));
-    std::optional<QString> text = prompts_->InputText(this, "Hourly Rate Dialog",
-                                                      "Enter the hourly rate to be used in the Time & Services Worksheet.", proposed);
-    if (!text) return;
-    settings.hourlyRate = Str2Float_2(text->toStdString());
+    TfrmHourlyRate dialog(settings.hourlyRate, this);
+    if (prompts_->Exec(dialog) != QDialog::Accepted) return;
+    settings.hourlyRate = dialog.Rate;
+    SettingsChanged();
 }
 
 void TfrmMain::Inserttoday() {
@@ -306,6 +305,7 @@ void TfrmMain::DefaultFileLocation(int tag) {
                             "Select temporary send to word processor folder (RTF)"};
     std::optional<QString> folder = prompts_->ChooseFolder(this, titles[tag], QString::fromStdString(*setting));
     if (folder) *setting = folder->toStdString();
+    SettingsChanged();
 }
 
 // ---- Help ---------------------------------------------------------------------------------
@@ -355,6 +355,7 @@ void TfrmMain::PreferencesClick() {
     }
     ShowIconToolbar = !pnlToolBar->isHidden();
     ShowLabelToolbar = !pnlCaptionButtonBar->isHidden();
+    SettingsChanged();
 }
 
 void TfrmMain::ApplyPageScale(QWidget* root) {
@@ -415,7 +416,8 @@ QString WithScheme(const QString& address) {
 
 void TfrmMain::OpenQuote(const QString& prefix, const QString& symbol) {
     const QString url = WithScheme(prefix) + symbol;
-    if (!prompts_->OpenExternally(url)) ReportError(11550, "xdg-open could not open " + url.toStdString());
+    if (!prompts_->OpenExternally(url))
+        ReportError(11550, "no web browser is installed for xdg-open to open " + url.toStdString());
 }
 
 void TfrmMain::GetStockQuote() {
@@ -434,6 +436,7 @@ void TfrmMain::DefaultInternetLocations(int tag) {
     std::optional<QString> text = prompts_->InputText(this, tag == 1 ? "Enter the Internet stock site" : "Enter the Internet fund site",
                                                       "Enter site here.", QString::fromStdString(prefix));
     if (text) prefix = WithScheme(text->trimmed()).toStdString();
+    SettingsChanged();
 }
 
 } // namespace tlw::gui

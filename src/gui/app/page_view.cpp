@@ -8,6 +8,7 @@
 #include "answers/page_tables.h"
 #include "calc/numeric.h"
 #include "display/page_transfer.h"
+#include "display/safe_paste.h"
 #include "errors/report_error.h"
 #include "output/text_render.h"
 
@@ -56,7 +57,7 @@ void TfrmMain::ClearPage() {
 
 bool TfrmMain::ShowPage(int tag, QString* failure) {
     BusyCursor busy;
-    if (fadeAnimation_) fadeAnimation_->stop();
+    StopFade();
     CurrentPage = tag / 100;
     CurrentCopy = tag % 100;
     pnlToolBar->setVisible(ShowIconToolbar);
@@ -99,22 +100,35 @@ bool TfrmMain::ShowPage(int tag, QString* failure) {
         pnlMainForm->setGraphicsEffect(fade_);
         auto* group = new QSequentialAnimationGroup(this);
         group->addPause(250);
-        auto* anim = new QPropertyAnimation(fade_, "opacity");
+        // The animation is made with its target, before it can change state.
+        auto* anim = new QPropertyAnimation(fade_, "opacity", group);
         anim->setStartValue(0.0);
         anim->setEndValue(1.0);
         anim->setDuration(1750);
         group->addAnimation(anim);
         fadeAnimation_ = anim;
+        fadeGroup_ = group;
         // Once faded in, the panel paints directly again (the effect would slow typing).
-        connect(group, &QAbstractAnimation::finished, this, [this, group] {
-            pnlMainForm->setGraphicsEffect(nullptr);
-            fade_ = nullptr;
-            fadeAnimation_ = nullptr;
-            group->deleteLater();
-        });
+        connect(group, &QAbstractAnimation::finished, this, [this] { StopFade(); });
         group->start();
     }
     return root != nullptr;
+}
+
+void TfrmMain::StopFade() {
+    // The running fade goes before its effect: an animation whose target is gone must not
+    // change state again.
+    if (QSequentialAnimationGroup* group = fadeGroup_) {
+        fadeGroup_ = nullptr;
+        group->disconnect(this);
+        group->stop();
+        group->deleteLater();
+    }
+    fadeAnimation_ = nullptr;
+    if (fade_) {
+        fade_ = nullptr;
+        pnlMainForm->setGraphicsEffect(nullptr);  // deletes the effect
+    }
 }
 
 void TfrmMain::UpdatePageOfCopies() {
@@ -179,6 +193,7 @@ void TfrmMain::DisplayControls(QWidget* container) {
             f.setFamilies({"Segoe UI", "Liberation Sans", "DejaVu Sans"});
             m->setFont(f);
             m->setTabChangesFocus(true);
+            GuardPaste(m);
             m->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(m, &QWidget::customContextMenuRequested, this,
                     [this, m](const QPoint& pos) { popMain->popup(m->mapToGlobal(pos)); });
@@ -238,11 +253,11 @@ void TfrmMain::Gathered(const std::function<void()>& run) {
     // text in particular may come back once a pass has gone without it. A command's own
     // reports are always shown.
     std::set<std::pair<int, std::string>> raised;
-    const ErrorReport* show = nullptr;
+    const GatheredReport* show = nullptr;
     for (const GatheredReport& g : gathered) {
         const auto key = std::make_pair(g.report.code, g.report.detail);
         const bool fresh = !g.fromPass || (!shownReports_.count(key) && !raised.count(key));
-        if (fresh && !show) show = &g.report;
+        if (fresh && !show) show = &g;
         if (g.fromPass) raised.insert(key);
     }
     if (passesRun_ != passesBefore) {
@@ -250,13 +265,37 @@ void TfrmMain::Gathered(const std::function<void()>& run) {
             if (it->second.empty() && !raised.count(*it)) it = shownReports_.erase(it);
             else ++it;
         }
+        // The text the bar speaks of has been mended (or removed): the bar goes.
+        if (barReport_ && !raised.count(*barReport_)) CloseReportBar();
     }
     shownReports_.insert(raised.begin(), raised.end());
-    // One user action shows at most one box; the other fields are marked on the page.
-    if (show) prompts_->ShowError(this, *show);
+    // One user action says at most one report; the other fields are marked on the page. What
+    // the recalculation raises goes to the bar above the page, for the user may be typing
+    // ahead; a command's own report is a box.
+    if (!show) return;
+    if (show->fromPass) ShowInReportBar(show->report);
+    else prompts_->ShowError(this, show->report);
 }
 
-void TfrmMain::ForgetShownReports() { shownReports_.clear(); }
+void TfrmMain::ShowInReportBar(const ErrorReport& report) {
+    BarReports.push_back(report);
+    barReport_ = std::make_pair(report.code, report.detail);
+    QString text = QString::fromStdString(report.Message());
+    const std::string instruction = report.Instruction();
+    if (!instruction.empty()) text += "\n" + QString::fromStdString(instruction);
+    ReportBarText->setText(text.trimmed());
+    ReportBar->show();
+}
+
+void TfrmMain::CloseReportBar() {
+    barReport_.reset();
+    if (ReportBar) ReportBar->hide();
+}
+
+void TfrmMain::ForgetShownReports() {
+    shownReports_.clear();
+    CloseReportBar();
+}
 
 void TfrmMain::RunPass(bool fillPage) {
     Gathered([&] {
@@ -420,6 +459,7 @@ void TfrmMain::UpdateRecentFilesMenu() {
         recentActions_[n]->setText(FileNamePart(QString::fromStdString(settings.recentFiles[n])));
         recentActions_[n]->setVisible(true);
     }
+    if (firstShowDone_) SettingsChanged();
 }
 
 void TfrmMain::UpdateMenuItems() {
@@ -455,6 +495,7 @@ void TfrmMain::UpdateMenuItems() {
     SetPriorNextVisible(prior, next);
     setWindowTitle(CaptionText());
     UpdatePageOfCopies();
+    if (firstShowDone_) SettingsChanged();
 }
 
 } // namespace tlw::gui

@@ -44,6 +44,7 @@ void TfrmMain::StartPdfTask(const QString& pdf, bool pdfa, std::function<void(Pd
     }
     auto* task = new PdfTask(rtf, pdf, pdfa, this);
     pdfTask_ = task;
+    statusBar()->clearMessage();  // the word of the last hand-off is not this work's
 
     // The status bar shows the work and offers Cancel; the window stays usable.
     pdfProgress_ = new QWidget(statusBar());
@@ -116,6 +117,10 @@ void TfrmMain::PreviewJob(bool pdfa) {
             },
             this);
         preview->setAttribute(Qt::WA_DeleteOnClose);
+        connect(preview, &TfrmPrintPreview::pdfSaved, this, [this](const QString& file) {
+            LastPdfFile = file;
+            statusBar()->showMessage("Saved " + QDir::toNativeSeparators(file));
+        });
         connect(preview, &QObject::destroyed, this, [scratch] {});  // keeps the PDF while it is shown
         preview_ = preview;
         preview->show();

@@ -38,7 +38,14 @@ void TfrmMain::SendToWordProcessor(TfrmSelectedForms::Choice preferred) {
         dialog.SetBlankCounts(std::move(counts));
     }
     for (int row : LastCheckedRows) dialog.SetChecked(row, true);
-    if (!prompts_->RunPrintSelection(dialog)) return;
+    dialog.SetPdfA(programSettings.pdfA);
+    const bool run = prompts_->RunPrintSelection(dialog);
+    // The PDF/A choice is remembered from run to run, as the user left it.
+    if (dialog.PdfAChecked() != programSettings.pdfA) {
+        programSettings.pdfA = dialog.PdfAChecked();
+        SettingsChanged();
+    }
+    if (!run) return;
     settings.forceWord = dialog.ForceWordChecked();
     LastCheckedRows = dialog.CheckedRows();
     if (dialog.Chosen() == TfrmSelectedForms::Choice::CheckForms) {

@@ -1,8 +1,11 @@
 #include "app/small_dialogs.h"
 
 #include "calc/numeric.h"
+#include "util/decimal.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace tlw::gui {
 
@@ -151,6 +155,56 @@ TfrmAboutDlg::TfrmAboutDlg(QWidget* parent) : QDialog(parent) {
     auto* ok = new QPushButton("Ok", this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     column->addWidget(ok, 0, Qt::AlignHCenter);
+}
+
+TfrmHourlyRate::TfrmHourlyRate(double rate, QWidget* parent) : QDialog(parent), Rate(rate) {
+    setObjectName("frmHourlyRate");
+    setWindowTitle("Hourly Rate Dialog");
+    auto* column = new QVBoxLayout(this);
+    auto* prompt = new QLabel(this);
+    prompt->setTextFormat(Qt::PlainText);
+    prompt->setText("Enter the hourly rate to be used in the Time & Services Worksheet.");
+    prompt->setWordWrap(true);
+    column->addWidget(prompt);
+    edtRate = new QLineEdit(QString::fromStdString(FormatMoney(rate)), this);
+    edtRate->setObjectName("edtRate");
+    edtRate->setAlignment(Qt::AlignRight);
+    prompt->setBuddy(edtRate);
+    column->addWidget(edtRate);
+    lblProblem = new QLabel(this);
+    lblProblem->setObjectName("lblProblem");
+    lblProblem->setTextFormat(Qt::PlainText);
+    lblProblem->setWordWrap(true);
+    lblProblem->setStyleSheet("color: #b03a2e;");
+    lblProblem->hide();
+    column->addWidget(lblProblem);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmHourlyRate::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    column->addWidget(buttons);
+    // The problem is gone as soon as the text is changed.
+    connect(edtRate, &QLineEdit::textEdited, lblProblem, &QWidget::hide);
+    edtRate->selectAll();
+    setMinimumWidth(360);
+}
+
+void TfrmHourlyRate::accept() {
+    const QString typed = edtRate->text().trimmed();
+    if (typed.isEmpty()) {
+        Rate = 0;  // no rate
+        QDialog::accept();
+        return;
+    }
+    const std::optional<double> value = ParseDecimal(CleanNumberText(typed.toStdString()));
+    if (!value || !std::isfinite(*value)) {
+        lblProblem->setText("\u201c" + typed + "\u201d is not an amount. Type the rate in dollars and cents, for example 75.00.");
+        lblProblem->show();
+        edtRate->setFocus(Qt::OtherFocusReason);
+        edtRate->selectAll();
+        return;  // the dialog stays open with the text as typed
+    }
+    Rate = RoundDecimal(*value, 2);
+    QDialog::accept();
 }
 
 } // namespace tlw::gui

@@ -1,4 +1,4 @@
-// The copy chooser, the progress window and the about box.
+// The copy chooser, the hourly rate, the progress window and the about box.
 #pragma once
 
 #include "answers/answer_store.h"
@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
@@ -25,6 +26,18 @@ public:
     QPushButton* cbtnOk = nullptr;
     QPushButton* cbtnCancel = nullptr;
     void cbtnOkClick();
+};
+
+// The hourly rate of the time worksheet. A text that is no amount is said under the field
+// and the dialog stays open with the text selected, so it can be typed again.
+class TfrmHourlyRate : public QDialog {
+    Q_OBJECT
+public:
+    TfrmHourlyRate(double rate, QWidget* parent = nullptr);
+    QLineEdit* edtRate = nullptr;
+    QLabel* lblProblem = nullptr;
+    double Rate = 0;  // the rate read from the text once OK is accepted
+    void accept() override;
 };
 
 class TfrmProgress : public QDialog {

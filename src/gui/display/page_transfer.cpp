@@ -96,6 +96,9 @@ void FillOne(QWidget* w, const TAnswer& store, int page, int copy) {
             shown = QString::fromStdString(answer);
         }
         if (e->text() != shown) e->setText(shown);
+        // A text longer than its box shows its start, as the printed form does, except in
+        // the field being typed in.
+        if (!e->hasFocus() && e->cursorPosition() != 0) e->setCursorPosition(0);
         const QString style = StyleOf(e);
         if (style == "EDITOVERRIDEABLE" || style == "EDITOVERRIDDEN") ApplyOverrideLook(e, store.OvRide(page, copy, field));
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {

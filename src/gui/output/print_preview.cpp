@@ -85,6 +85,7 @@ TfrmPrintPreview::TfrmPrintPreview(const QString& pdf, const QString& proposedPd
     view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     view->setPageSpacing(12);
     view->setBackgroundRole(QPalette::Dark);
+    view->setFocusPolicy(Qt::StrongFocus);
     connect(view->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, &TfrmPrintPreview::UpdatePageLabel);
     connect(document_, &QPdfDocument::pageCountChanged, this, &TfrmPrintPreview::UpdatePageLabel);
     new QShortcut(QKeySequence::Print, this, [this] { Print(); });
@@ -134,7 +135,13 @@ bool TfrmPrintPreview::SavePdf() {
         ReportError(21535, chosen->toStdString() + " (" + (bytes ? error : "the preview's PDF cannot be read") + ")");
         return false;
     }
+    emit pdfSaved(*chosen);
     return true;
+}
+
+void TfrmPrintPreview::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    view->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmPrintPreview::Print() {

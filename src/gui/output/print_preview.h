@@ -42,6 +42,13 @@ public:
     QPushButton* btnSavePdf = nullptr;
     QPushButton* btnOpenWordProcessor = nullptr;
 
+signals:
+    void pdfSaved(const QString& file);  // Save PDF wrote the file
+
+protected:
+    // The pages take the keys from the start: Page Down turns a page without a click first.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void UpdatePageLabel();
     QString pdf_;

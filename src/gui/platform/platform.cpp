@@ -36,9 +36,18 @@ QString XdgMime(const QStringList& args) {
 bool DesktopHasHandlerFor(const QString& fileOrUrl) {
     // Without xdg-mime nothing can be asked: the opener is left to try.
     if (QStandardPaths::findExecutable("xdg-mime").isEmpty()) return true;
-    // A web address may reach a browser by other ways ($BROWSER, the desktop's settings):
-    // the opener is left to try.
-    if (fileOrUrl.contains("://")) return true;
+    // A web address needs a browser: the desktop's handler of its scheme, $BROWSER, or one
+    // of the browsers the opener falls back to (sensible-browser is there without any).
+    if (fileOrUrl.contains("://")) {
+        if (!qEnvironmentVariableIsEmpty("BROWSER")) return true;
+        const QString scheme = QUrl(fileOrUrl).scheme().toLower();
+        if (!XdgMime({"query", "default", "x-scheme-handler/" + scheme}).isEmpty()) return true;
+        for (const char* browser : {"x-www-browser", "www-browser", "firefox", "firefox-esr",
+                                    "chromium", "chromium-browser", "google-chrome", "epiphany", "konqueror",
+                                    "falkon", "links2", "elinks", "links", "lynx", "w3m"})
+            if (!QStandardPaths::findExecutable(browser).isEmpty()) return true;
+        return false;
+    }
     const QString type = XdgMime({"query", "filetype", fileOrUrl});
     if (type.isEmpty()) return true;
     return !XdgMime({"query", "default", type}).isEmpty();

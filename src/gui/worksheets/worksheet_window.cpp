@@ -1,5 +1,6 @@
 #include "worksheets/worksheet_window.h"
 
+#include "display/safe_paste.h"
 #include "calc/numeric.h"
 #include "util/decimal.h"
 
@@ -154,6 +155,7 @@ TWorksheetWindow::TWorksheetWindow(WorksheetKind kind, WorksheetGrid& hidden, do
         if (QWidget* f = focusWidget(); f && f->property("panelControl").toBool()) SaveOnExit(f);
         editor.Select(row);
         EditorToPanel();
+        ShowNumberMarks();  // the panel's marks are the new row's
     });
 
     // The context menu of the panel, the description and the grid, with its shortcuts.
@@ -198,9 +200,8 @@ void TWorksheetWindow::BuildPanel(QWidget* panel) {
         auto* e = new QLineEdit(panel);
         e->setObjectName(name);
         if (right) e->setAlignment(Qt::AlignRight);
-        connect(e, &QLineEdit::textEdited, this, [this, e] {
+        connect(e, &QLineEdit::textEdited, this, [this] {
             if (filling_) return;
-            numberEdited_[e] = true;
             MarkChanged();
         });
         return e;
@@ -209,6 +210,7 @@ void TWorksheetWindow::BuildPanel(QWidget* panel) {
     memDescription->setObjectName("memDescription");
     memDescription->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memDescription->setTabChangesFocus(true);
+    GuardPaste(memDescription);
     memDescription->setMinimumHeight(90);
     connect(memDescription, &QPlainTextEdit::textChanged, this, [this] {
         if (!filling_) MarkChanged();
@@ -317,25 +319,21 @@ int TWorksheetWindow::ColumnOf(const QLineEdit* e) const {
     return -1;
 }
 
-void TWorksheetWindow::NoteNumbers() {
-    const int row = editor.selection;
-    for (QLineEdit* e : {edtAmount, edtTimeSpent, edtHourlyRate}) {
-        if (!e || !numberEdited_[e]) continue;
-        numberEdited_[e] = false;
-        const QString typed = e->text().trimmed();
-        const auto key = std::make_pair(row, ColumnOf(e));
-        if (!typed.isEmpty() && !ParseDecimal(CleanNumberText(S(typed)))) notNumbers[key] = typed;
-        else notNumbers.erase(key);
-    }
+namespace {
+// A number cell holding text that is no number (the rules count it as 0).
+bool NotANumber(const QString& text) {
+    const QString typed = text.trimmed();
+    return !typed.isEmpty() && !ParseDecimal(CleanNumberText(S(typed)));
 }
+} // namespace
 
 void TWorksheetWindow::ShowNumberMarks() {
+    // The marks follow from what the cells hold, whatever happened in the window before.
     QStringList notices;
     for (QLineEdit* e : {edtAmount, edtTimeSpent, edtHourlyRate}) {
         if (!e) continue;
-        auto it = notNumbers.find({editor.selection, ColumnOf(e)});
-        const bool bad = it != notNumbers.end();
-        const QString note = bad ? "not a number: " + it->second : QString();
+        const bool bad = NotANumber(e->text());
+        const QString note = bad ? "not a number: " + e->text().trimmed() : QString();
         if (bad) notices << note;
         if (e->property("conversionError").toBool() != bad) {
             e->setProperty("conversionError", bad);
@@ -345,22 +343,22 @@ void TWorksheetWindow::ShowNumberMarks() {
     }
     lblNumberNotice->setText(notices.join("; ") + (notices.isEmpty() ? "" : " (counted as 0)"));
     lblNumberNotice->setVisible(!notices.isEmpty());
-    for (int r = 0; r < StringGrid->rowCount(); ++r) {
+    const WorksheetGrid& g = editor.grid;
+    for (int r = 0; r < StringGrid->rowCount() && r < g.RowCount(); ++r) {
         for (int c : {ColumnOf(edtAmount), ColumnOf(edtTimeSpent), ColumnOf(edtHourlyRate)}) {
             if (c < 0) continue;
             QTableWidgetItem* item = StringGrid->item(r, c);
             if (!item) continue;
-            auto it = notNumbers.find({r, c});
-            const bool bad = it != notNumbers.end();
+            const QString text = Q(g.Cell(c, r));
+            const bool bad = NotANumber(text);
             item->setBackground(bad ? QBrush(QColor(0xfd, 0xec, 0xea)) : QBrush());
             item->setForeground(bad ? QBrush(QColor(0xb0, 0x3a, 0x2e)) : QBrush(Qt::black));
-            item->setToolTip(bad ? "not a number: " + it->second : QString());
+            item->setToolTip(bad ? "not a number: " + text.trimmed() : QString());
         }
     }
 }
 
 void TWorksheetWindow::EditorToPanel() {
-    numberEdited_.clear();
     filling_ = true;
     panelDirty_ = false;
     const WorksheetPanel& p = editor.panel;
@@ -406,7 +404,6 @@ void TWorksheetWindow::RefreshGrid() {
 void TWorksheetWindow::SelectRowInGrid(int) { RefreshGrid(); }
 
 void TWorksheetWindow::SaveOnExit(QWidget* control) {
-    NoteNumbers();
     PanelToEditor();
     if (control == edtAmount) editor.ReformatAmountOnExit();
     if (control == edtHourlyRate) editor.ReformatRateOnExit();
@@ -425,7 +422,8 @@ bool TWorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::FocusIn) {
             filling_ = true;
             if (w == edtAmount) edtAmount->setText(Q(editor.AmountOnEnter()));
-            if (w == edtTimeSpent) edtTimeSpent->setText(Q(CleanNumberText(S(edtTimeSpent->text()))));
+            if (w == edtTimeSpent && !NotANumber(edtTimeSpent->text()))
+                edtTimeSpent->setText(Q(CleanNumberText(S(edtTimeSpent->text()))));
             if (w == edtHourlyRate) edtHourlyRate->setText(Q(editor.RateOnEnter()));
             filling_ = false;
         }
@@ -463,7 +461,7 @@ void TWorksheetWindow::FirstRow() { COMMIT_PANEL(); editor.FirstRow(); EditorToP
 void TWorksheetWindow::PriorRow() { COMMIT_PANEL(); editor.PriorRow(); EditorToPanel(); RefreshGrid(); }
 void TWorksheetWindow::NextRow() { COMMIT_PANEL(); editor.NextRow(); EditorToPanel(); RefreshGrid(); }
 void TWorksheetWindow::LastRow() { COMMIT_PANEL(); editor.LastRow(); EditorToPanel(); RefreshGrid(); }
-void TWorksheetWindow::InsertRow() { COMMIT_PANEL(); notNumbers.clear(); editor.InsertRow(); EditorToPanel(); RefreshGrid(); }
+void TWorksheetWindow::InsertRow() { COMMIT_PANEL(); editor.InsertRow(); EditorToPanel(); RefreshGrid(); }
 void TWorksheetWindow::AddRow() {
     COMMIT_PANEL();
     editor.AddRow();
@@ -474,33 +472,27 @@ void TWorksheetWindow::AddRow() {
 void TWorksheetWindow::DeleteRow() {
     COMMIT_PANEL();
     if (prompts_.AskYesNo(this, "Do you want to delete/clear the selected row?") != Reply::Yes) return;
-    notNumbers.clear();
     editor.DeleteRow();
     EditorToPanel();
     RefreshGrid();
 }
 void TWorksheetWindow::CopyClick() { PanelToEditor(); editor.CopyRow(); }
-void TWorksheetWindow::CutClick() { PanelToEditor(); notNumbers.clear(); editor.CutRow(); EditorToPanel(); RefreshGrid(); }
+void TWorksheetWindow::CutClick() { PanelToEditor(); editor.CutRow(); EditorToPanel(); RefreshGrid(); }
 // What was typed in the current row is saved into it before the pasted row goes in.
 void TWorksheetWindow::PasteInsertClick() {
     COMMIT_PANEL();
-    notNumbers.clear();
     editor.PasteInsert();
     EditorToPanel();
     RefreshGrid();
 }
 void TWorksheetWindow::PasteReplaceClick() {
     COMMIT_PANEL();
-    notNumbers.erase({editor.selection, ColumnOf(edtAmount)});
-    notNumbers.erase({editor.selection, ColumnOf(edtTimeSpent)});
-    notNumbers.erase({editor.selection, ColumnOf(edtHourlyRate)});
     editor.PasteReplace();
     EditorToPanel();
     RefreshGrid();
 }
 void TWorksheetWindow::ClearWorksheet() {
     if (prompts_.AskYesNo(this, "Do you want to delete/clear the entire table?") != Reply::Yes) return;
-    notNumbers.clear();
     editor.ClearWorksheet();
     EditorToPanel();
     RefreshGrid();
@@ -512,7 +504,6 @@ void TWorksheetWindow::HeaderClick(int column) {
                                     " column? There is no undo for this command.") != Reply::Yes)
         return;
     StringGrid->setEnabled(false);
-    notNumbers.clear();
     editor.SortByColumn(column);
     StringGrid->setEnabled(true);
     EditorToPanel();

@@ -52,9 +52,6 @@ public:
     QLineEdit* edtHourlyRate = nullptr;
     QCheckBox* cbxForm15_8 = nullptr;  // expense
     QLabel* lblNumberNotice = nullptr;  // "not a number: abc" under the fields of the row
-    // Cells whose typed text was no number (the rules count it as 0), by row and column,
-    // with the text as typed.
-    std::map<std::pair<int, int>, QString> notNumbers;
     std::array<QCheckBox*, 5> sendTo{};
     std::array<QComboBox*, 5> categories{};
 
@@ -72,10 +69,10 @@ private:
     void SaveOnExit(QWidget* control);
     void SelectRowInGrid(int row);
     void MarkChanged();
-    void NoteNumbers();        // before a save: which typed amounts, rates and hours are no number
-    void ShowNumberMarks();    // marks those cells, the panel fields and the notice
+    // Marks the number cells and panel fields that hold text that is no number (kept as
+    // typed; the rules count it as 0), and says so under the panel.
+    void ShowNumberMarks();
     int ColumnOf(const QLineEdit* e) const;
-    std::map<const QLineEdit*, bool> numberEdited_;
     bool filling_ = false;
     bool panelDirty_ = false;
     bool shown_ = false;
