@@ -94,7 +94,9 @@ void ClientDocument::SetUnmodified() {
 
 bool ClientDocument::RecordStep(std::string name, HistoryFocus focus) {
     if (!history_.Record(std::move(name), focus, *answers_, sheets_)) return false;
-    MarkModified();
+    // A step with no change of the user's behind it (what a pass alone made of a client as it
+    // was read) leaves the client as saved.
+    if (!modified_) savedPosition_ = history_.Position();
     return true;
 }
 

@@ -199,8 +199,9 @@ public:
     const std::string& ProposedPath() const { return proposedPath_; }
 
     // ---- Undo and Redo ----
-    // The window records each change of the user as one step, after the change and the pass
-    // that follows it ("Typing in Ward's full name"); false when nothing changed. Undo and
+    // The window records each change of the user as one step, after the change (marked with
+    // MarkModified) and the pass that follows it ("Typing in Ward's full name"); false when
+    // nothing changed. Undo and
     // Redo change the client and return where the step was made (the window runs the pass
     // and shows it). The modified flag follows: undoing back to the state last saved makes
     // the client unmodified. A new client, Open and Close start an empty history; a save
@@ -212,6 +213,9 @@ public:
     bool CanRedo() const { return history_.CanRedo(); }
     std::string UndoName() const { return history_.UndoName(); }
     std::string RedoName() const { return history_.RedoName(); }
+    // What changed without a change of the user's (a field visited and left) becomes part of
+    // the present state without a step.
+    void AbsorbIntoHistory() { history_.Absorb(*answers_, sheets_); }
     // A command that cannot be undone (the worksheet Sort) forgets the history.
     void ClearHistory();
     const ClientHistory& History() const { return history_; }

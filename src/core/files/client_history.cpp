@@ -78,6 +78,14 @@ void ClientHistory::Reset(const TAnswer& store, const Worksheets& sheets) {
     bytes_ = 0;
 }
 
+void ClientHistory::Absorb(const TAnswer& store, const Worksheets& sheets) {
+    for (int p = 0; p < kPageCount; ++p) {
+        CopyPage(store, *shadow_, p, CopiesInUse(store.PgCt(p), shadow_->PgCt(p)));
+        shadow_->PgCt(p) = store.PgCt(p);
+    }
+    shadowSheets_ = sheets;
+}
+
 bool ClientHistory::Record(std::string name, HistoryFocus focus, const TAnswer& store, const Worksheets& sheets) {
     Step step;
     step.name = std::move(name);

@@ -45,6 +45,11 @@ public:
     // Forgets every step; the client as it is now is where the history starts.
     void Reset(const TAnswer& store, const Worksheets& sheets);
 
+    // Takes what changed since the last step into the history's picture of the client without
+    // a step: a change that is no change of the user's (a field visited and left, its amount
+    // written in the page's format).
+    void Absorb(const TAnswer& store, const Worksheets& sheets);
+
     // Records what changed since the last step (or Reset) as one step named `name` ("Typing
     // in Ward's full name"). False, and no step, when nothing changed. The redo steps are
     // dropped: a new change starts a new branch.
