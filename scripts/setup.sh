@@ -17,8 +17,9 @@ PACKAGES=(
   qt6-pdf-dev qt6-svg-dev
   # the fonts the forms are measured and printed with
   fonts-liberation fonts-dejavu-core
-  # a screen for the window tests, and a hand to find windows on it
-  xvfb xauth xdotool
+  # a screen for the window tests, a hand to find windows on it, a window manager, and pgrep
+  # for the random-input run
+  xvfb xauth xdotool openbox procps
   # the word processor with a window (the desktop build and an X11 plug-in), PDF tools
   libreoffice-writer libreoffice-gtk3 poppler-utils
   # the sanitizer and fuzz builds

@@ -9,6 +9,7 @@
 
 #include <QDirIterator>
 #include <QLineEdit>
+#include <QDateTime>
 #include <QTest>
 
 #include <sys/wait.h>
@@ -117,7 +118,14 @@ private slots:
         QCOMPARE(second.questions.size(), size_t(1));
         const std::optional<LockOwner> owner = ReadLockFile(LockOf(path).toStdString());
         QVERIFY(owner);
-        QVERIFY(second.questions[0].startsWith(QString::fromStdString(LockHeldMessage(path.toStdString(), *owner))));
+        // The lock's time is written as the program writes dates: M/D/YYYY.
+        LockOwner shown = *owner;
+        const QDateTime since = QDateTime::fromString(QString::fromStdString(owner->time), "dd.MM.yyyy HH:mm");
+        QVERIFY(since.isValid());
+        shown.time = since.toString("M/d/yyyy h:mm AP").toStdString();
+        QVERIFY2(second.questions[0].startsWith(QString::fromStdString(LockHeldMessage(path.toStdString(), shown))),
+                 qPrintable(second.questions[0]));
+        QVERIFY(second.questions[0].contains(QString("since %1/%2/%3 ").arg(since.date().month()).arg(since.date().day()).arg(since.date().year())));
         QVERIFY(second.questions[0].startsWith("ward.gd6 is open by "));
         QVERIFY(other->Document().ReadOnly());
         QVERIFY(!other->Document().HoldsLock());
@@ -172,7 +180,8 @@ private slots:
         prompts->lockChoices = {choice};
         win->OpenPath(path);
         QCOMPARE(prompts->questions.size(), size_t(1));
-        QVERIFY(prompts->questions[0].startsWith("held.gd6 is open by clerk on other-host.example since 01.02.2024 09:30."));
+        // The lock file says 01.02.2024 (1 February): the message writes it as the program writes dates.
+        QVERIFY(prompts->questions[0].startsWith("held.gd6 is open by clerk on other-host.example since 2/1/2024 9:30 AM."));
         QCOMPARE(win->ClientFileName(), named ? path : QString("Untitled.gd6"));
         QCOMPARE(win->Document().ReadOnly(), readOnly);
         QCOMPARE(win->Modified(), modified);

@@ -6,6 +6,7 @@
 #include "gui_fixture.h"
 
 #include "app/small_dialogs.h"
+#include "config/settings_dialogs.h"
 #include "calc/numeric.h"
 #include "config/settings.h"
 #include "files/client_file.h"
@@ -19,6 +20,9 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
+#include <QSequentialAnimationGroup>
+#include <QPushButton>
 #include <QTest>
 #include <QTableWidget>
 #include <QTimer>
@@ -452,6 +456,23 @@ private slots:
         QVERIFY(std::find(recent.begin(), recent.end(), theirs.toStdString()) != recent.end());
     }
 
+    // ---- the page fade ----------------------------------------------------------------------
+
+    void aPageShownTwiceQuicklyLeavesNoFadeWithoutItsTarget() {
+        auto o = box->Options(prompts.get());
+        o.fadeIn = true;
+        win = std::make_unique<TfrmMain>(o);
+        win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        win->DisplayAPage(300);
+        win->DisplayAPage(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto fades = win->findChildren<QPropertyAnimation*>();
+        QCOMPARE(fades.size(), qsizetype(1));  // the fade of the page shown last, and no other
+        QVERIFY(fades[0]->targetObject());
+        QCOMPARE(win->findChildren<QSequentialAnimationGroup*>().size(), qsizetype(1));
+    }
+
     // ---- small things ----------------------------------------------------------------------
 
     void aContinuationFormListsNewViewDelete() {
@@ -485,6 +506,27 @@ private slots:
         Start();
         win->SendToWordProcessor();
         QCOMPARE(offered, (std::vector<bool>{false, true}));
+    }
+
+    void preferencesChangeAFolder() {
+        // The folder dialog is answered with a folder.
+        struct Chooser : ScriptedPrompts {
+            std::optional<QString> ChooseFolder(QWidget*, const QString&, const QString&) override {
+                return QString("/srv/old-clients");
+            }
+        };
+        prompts = std::make_unique<Chooser>();
+        prompts->exec = [](QDialog& d) {
+            auto* prefs = qobject_cast<TfrmPreferenceDlg*>(&d);
+            if (!prefs) return 0;
+            auto* change = prefs->findChild<QPushButton*>("btnChange1");
+            if (!change || !change->isEnabled()) return 0;
+            change->click();
+            return 1;
+        };
+        Start();
+        win->PreferencesClick();
+        QCOMPARE(win->settings.gd5Folder, std::string("/srv/old-clients"));
     }
 
     void aLongTextShowsItsStartOnceLeft() {

@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QTableWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -128,6 +130,22 @@ private slots:
         ZoomTo(1.0);
         QCOMPARE(win->PageScale, 1.0);
         QCOMPARE(win->width(), width);
+    }
+
+    void checkBoxesScaleWithThePage() {
+        Start();
+        auto indicator = [this] {
+            auto* box = win->pnlMainForm->findChild<QCheckBox*>("cbxLimited");
+            QStyleOptionButton option;
+            option.initFrom(box);
+            return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).width();
+        };
+        const int normal = indicator();
+        QVERIFY(normal > 0);
+        ZoomTo(2.0);
+        QVERIFY2(indicator() >= 2 * normal - 1, qPrintable(QString("%1 then %2").arg(normal).arg(indicator())));
+        ZoomTo(1.0);
+        QCOMPARE(indicator(), normal);
     }
 
     // ---- continuation commands that fail ------------------------------------------------

@@ -17,6 +17,7 @@
 #include "util/file_names.h"
 #include "worksheets/worksheet_window.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
 #include <algorithm>
@@ -60,6 +61,14 @@ OpenResult ReadNoticingEarlyEnd(const std::function<OpenResult()>& read, const Q
     return result;
 }
 
+// The lock's words with its time written as the rest of the program writes dates (M/D/YYYY);
+// the lock file keeps the time as other programs that share it write it (DD.MM.YYYY HH:MM).
+QString LockMessage(const QString& path, LockOwner owner) {
+    const QDateTime time = QDateTime::fromString(QString::fromStdString(owner.time), "dd.MM.yyyy HH:mm");
+    if (time.isValid()) owner.time = time.toString("M/d/yyyy h:mm AP").toStdString();
+    return QString::fromStdString(LockHeldMessage(path.toStdString(), owner));
+}
+
 } // namespace
 
 void TfrmMain::FollowClientFolder() {
@@ -80,7 +89,7 @@ std::optional<OpenResult> TfrmMain::OpenAskingAboutLock(const QString& path,
 }
 
 std::optional<OpenMode> TfrmMain::AskLockedOpen(const QString& path, const LockOwner& owner) {
-    const QString text = QString::fromStdString(LockHeldMessage(path.toStdString(), owner)) +
+    const QString text = LockMessage(path, owner) +
                          "\n\nOpen Read-Only to look at it (your changes can be saved only under another name), "
                          "or Open a Copy to work on a new, untitled client with its contents.";
     switch (prompts_->AskLockedFile(this, text)) {
@@ -308,7 +317,7 @@ bool TfrmMain::FinishSave(SaveResult result, const QString& path, const std::fun
         return !Modified();
     case SaveStatus::LockedByOther:
         prompts_->Warn(this, "Save",
-                       QString::fromStdString(LockHeldMessage(path.toStdString(), result.owner)) +
+                       LockMessage(path, result.owner) +
                            "\n\nThe client was not saved: save it under another name with Save As.");
         return false;
     case SaveStatus::ChangedOnDisk:  // asked again only after Overwrite, which does not ask
@@ -361,7 +370,7 @@ void TfrmMain::SaveAsClick(bool internal) {
                 SaveResult result = saveAs(SaveMode::CheckDisk);
                 if (result.status == SaveStatus::LockedByOther) {
                     prompts_->Warn(this, "Save As",
-                                   QString::fromStdString(LockHeldMessage(target, result.owner)) +
+                                   LockMessage(QString::fromStdString(target), result.owner) +
                                        "\n\nThe client was not saved: choose another name.");
                 } else if (FinishSave(std::move(result), name, saveAs) && ClientFileName() == name) {
                     AddRecentFile(name);

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QStyle>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -360,7 +361,16 @@ void TfrmMain::PreferencesClick() {
     TfrmPreferenceDlg dlg(QString::fromStdString(settings.clientFolder), QString::fromStdString(settings.gd5Folder),
                           QString::fromStdString(settings.tempFolder), pnlToolBar, pnlCaptionButtonBar, this,
                           programSettings.pageFade);
+    const char* titles[] = {"Select client file folder (gd6)", "Select client file folder (gd5)",
+                            "Select temporary send to word processor folder (RTF)"};
+    dlg.chooseFolder = [this, &dlg, &titles](int tag, const QString& current) {
+        return prompts_->ChooseFolder(&dlg, titles[tag], current);
+    };
     prompts_->Exec(dlg);
+    // A folder chosen with Change is taken however the dialog is closed (it has no Cancel).
+    settings.clientFolder = dlg.lblClientFiles->text().toStdString();
+    settings.gd5Folder = dlg.lblGD5Files->text().toStdString();
+    settings.tempFolder = dlg.lblRTFWorkPath->text().toStdString();
     if (dlg.cbxPageFade->isChecked() != programSettings.pageFade) {
         programSettings.pageFade = dlg.cbxPageFade->isChecked();
         QDir().mkpath(ConfigFolder());
@@ -391,6 +401,13 @@ void TfrmMain::ApplyPageScale(QWidget* root) {
         if (f.pointSizeF() > 0) f.setPointSizeF(std::max(1.0, f.pointSizeF() * s));
         else if (f.pixelSize() > 0) f.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pixelSize() * s))));
         w->setFont(f);
+        // A check box's square is drawn at the style's size whatever its font: it is scaled too.
+        if (qobject_cast<QCheckBox*>(w) || w->inherits("QRadioButton")) {
+            const int side = std::max(6, static_cast<int>(std::lround(w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) * s)));
+            const char* cls = qobject_cast<QCheckBox*>(w) ? "QCheckBox" : "QRadioButton";
+            w->setStyleSheet(QString("%1::indicator { width: %2px; height: %2px; }").arg(cls).arg(side));
+            w->setProperty("indicatorSide", side);
+        }
     }
     root->resize(scaleRect(root->geometry()).size());
 }

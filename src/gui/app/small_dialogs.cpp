@@ -163,7 +163,7 @@ TfrmHourlyRate::TfrmHourlyRate(double rate, QWidget* parent) : QDialog(parent), 
     auto* column = new QVBoxLayout(this);
     auto* prompt = new QLabel(this);
     prompt->setTextFormat(Qt::PlainText);
-    prompt->setText("Enter the hourly rate to be used in the Time & Services Worksheet.");
+    prompt->setText("Enter the hourly rate to be used in the Time && Services Worksheet.");  // "&&": one "&" beside a buddy
     prompt->setWordWrap(true);
     column->addWidget(prompt);
     edtRate = new QLineEdit(QString::fromStdString(FormatMoney(rate)), this);
@@ -185,7 +185,8 @@ TfrmHourlyRate::TfrmHourlyRate(double rate, QWidget* parent) : QDialog(parent), 
     // The problem is gone as soon as the text is changed.
     connect(edtRate, &QLineEdit::textEdited, lblProblem, &QWidget::hide);
     edtRate->selectAll();
-    setMinimumWidth(360);
+    column->setSizeConstraint(QLayout::SetMinimumSize);  // the problem's lines always fit
+    setMinimumWidth(440);
 }
 
 void TfrmHourlyRate::accept() {
@@ -199,6 +200,7 @@ void TfrmHourlyRate::accept() {
     if (!value || !std::isfinite(*value)) {
         lblProblem->setText("\u201c" + typed + "\u201d is not an amount. Type the rate in dollars and cents, for example 75.00.");
         lblProblem->show();
+        adjustSize();
         edtRate->setFocus(Qt::OtherFocusReason);
         edtRate->selectAll();
         return;  // the dialog stays open with the text as typed

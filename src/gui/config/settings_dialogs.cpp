@@ -81,9 +81,11 @@ TfrmPreferenceDlg::TfrmPreferenceDlg(const QString& clientFolder, const QString&
         (*row.label)->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(*row.label, r, 1);
         auto* change = new QPushButton("Change", this);
+        change->setObjectName(QString("btnChange%1").arg(r - 1));
         change->setProperty("tag", r - 1);
-        change->setEnabled(false);
-        change->setToolTip("Folders are chosen with Options, Default File Locations.");
+        change->setToolTip(QString("Choose another folder for the ") + QString(row.caption).chopped(1).toLower());
+        const int tag = r - 1;
+        connect(change, &QPushButton::clicked, this, [this, tag] { ChangeClick(tag); });
         grid->addWidget(change, r, 2);
         ++r;
     }
@@ -175,5 +177,15 @@ TfrmShrinkFont::TfrmShrinkFont(double reduction, QWidget* parent) : QDialog(pare
 }
 
 double TfrmShrinkFont::Reduction() const { return 0.5 * std::max(0, ListBox1->currentRow()); }
+
+QLabel* TfrmPreferenceDlg::FolderLabel(int tag) const {
+    return tag == 0 ? lblClientFiles : tag == 1 ? lblGD5Files : tag == 2 ? lblRTFWorkPath : nullptr;
+}
+
+void TfrmPreferenceDlg::ChangeClick(int tag) {
+    QLabel* label = FolderLabel(tag);
+    if (!label || !chooseFolder) return;
+    if (const std::optional<QString> folder = chooseFolder(tag, label->text())) label->setText(*folder);
+}
 
 } // namespace tlw::gui

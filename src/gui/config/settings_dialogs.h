@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -25,6 +26,11 @@ public:
     QCheckBox* cbxShowIconToolBar = nullptr;
     QCheckBox* cbxShowLabelToolbar = nullptr;
     QCheckBox* cbxPageFade = nullptr;  // the program's own setting: pages fade in
+    // Change beside a folder asks for another through this (tag 0 client files, 1 previous-
+    // version files, 2 temporary files); the label then shows the folder chosen.
+    std::function<std::optional<QString>(int tag, const QString& current)> chooseFolder;
+    void ChangeClick(int tag);
+    QLabel* FolderLabel(int tag) const;
 };
 
 // The least page scale the window-scale dialog offers, in percent.
