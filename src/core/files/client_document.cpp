@@ -85,9 +85,54 @@ void ClientDocument::MarkModified() {
     if (!firstUncopiedChange_) firstUncopiedChange_ = std::chrono::steady_clock::now();
 }
 
+void ClientDocument::SetUnmodified() {
+    modified_ = false;
+    savedPosition_ = history_.Position();
+}
+
+bool ClientDocument::RecordStep(std::string name, HistoryFocus focus) {
+    if (!history_.Record(std::move(name), focus, *answers_, sheets_)) return false;
+    // A step with no change of the user's behind it (what a pass alone made of a client as it
+    // was read) leaves the client as saved.
+    if (!modified_) savedPosition_ = history_.Position();
+    return true;
+}
+
+void ClientDocument::FollowHistory() {
+    if (history_.Position() == savedPosition_) {
+        // Back where the file is: nothing unsaved, and no recovery copy is needed.
+        modified_ = false;
+        recovery_.Remove();
+        copiedChanges_ = ++changes_;
+        firstUncopiedChange_.reset();
+    } else {
+        MarkModified();
+    }
+}
+
+std::optional<HistoryFocus> ClientDocument::Undo() {
+    std::optional<HistoryFocus> focus = history_.Undo(*answers_, sheets_);
+    if (focus) FollowHistory();
+    return focus;
+}
+
+std::optional<HistoryFocus> ClientDocument::Redo() {
+    std::optional<HistoryFocus> focus = history_.Redo(*answers_, sheets_);
+    if (focus) FollowHistory();
+    return focus;
+}
+
+void ClientDocument::ClearHistory() {
+    history_.Reset(*answers_, sheets_);
+    savedPosition_ = modified_ ? -1 : history_.Position();
+}
+
 void ClientDocument::Replace(std::unique_ptr<TAnswer> store, Worksheets sheets) {
     answers_ = std::move(store);
     sheets_ = std::move(sheets);
+    // A new client: its history starts here, and it equals no file until it is read or saved.
+    history_.Reset(*answers_, sheets_);
+    savedPosition_ = -1;
     recoveredFrom_.clear();
     proposedPath_.clear();
 }
@@ -95,6 +140,7 @@ void ClientDocument::Replace(std::unique_ptr<TAnswer> store, Worksheets sheets) 
 void ClientDocument::StartDerived(std::unique_ptr<TAnswer> store, Worksheets sheets, std::string proposedPath) {
     Replace(std::move(store), std::move(sheets));
     ForgetFile();
+    savedPosition_ = -1;  // made here: no file holds it
     proposedPath_ = std::move(proposedPath);
     MarkModified();
 }
@@ -144,7 +190,7 @@ void ClientDocument::ForgetFile() {
     lock_.Release();
     recovery_.Remove();
     fileName_ = kUntitledName;
-    modified_ = false;
+    SetUnmodified();
     readOnly_ = false;
     onDisk_.reset();
     copiedChanges_ = changes_;
@@ -198,7 +244,7 @@ OpenResult ClientDocument::Open(const std::string& path, OpenMode mode) {
         return result;
     }
     fileName_ = path;
-    modified_ = false;
+    SetUnmodified();
     onDisk_ = onDisk;
     if (mode == OpenMode::ReadOnly || (!keepCurrentLock && !newLock.Held())) {
         lock_.Release();
@@ -246,7 +292,7 @@ SaveResult ClientDocument::WriteTo(const std::string& path) {
         return result;
     }
     onDisk_ = FingerprintOfWritten(path, bytes);
-    modified_ = false;
+    SetUnmodified();
     recoveredFrom_.clear();
     recovery_.Remove();
     copiedChanges_ = changes_;

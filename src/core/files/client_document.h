@@ -23,6 +23,7 @@
 
 #include "answers/answer_store.h"
 #include "files/client_file.h"
+#include "files/client_history.h"
 #include "files/file_fingerprint.h"
 #include "files/lock_file.h"
 #include "files/recovery.h"
@@ -197,7 +198,33 @@ public:
     // The name Save As offers an untitled client made by StartDerived; "" otherwise.
     const std::string& ProposedPath() const { return proposedPath_; }
 
+    // ---- Undo and Redo ----
+    // The window records each change of the user as one step, after the change (marked with
+    // MarkModified) and the pass that follows it ("Typing in Ward's full name"); false when
+    // nothing changed. Undo and
+    // Redo change the client and return where the step was made (the window runs the pass
+    // and shows it). The modified flag follows: undoing back to the state last saved makes
+    // the client unmodified. A new client, Open and Close start an empty history; a save
+    // keeps it.
+    bool RecordStep(std::string name, HistoryFocus focus = {});
+    std::optional<HistoryFocus> Undo();
+    std::optional<HistoryFocus> Redo();
+    bool CanUndo() const { return history_.CanUndo(); }
+    bool CanRedo() const { return history_.CanRedo(); }
+    std::string UndoName() const { return history_.UndoName(); }
+    std::string RedoName() const { return history_.RedoName(); }
+    // What changed without a change of the user's (a field visited and left) becomes part of
+    // the present state without a step.
+    void AbsorbIntoHistory() { history_.Absorb(*answers_, sheets_); }
+    // A command that cannot be undone (the worksheet Sort) forgets the history.
+    void ClearHistory();
+    const ClientHistory& History() const { return history_; }
+
 private:
+    // The client is as its file holds it, at this point of the history.
+    void SetUnmodified();
+    // After an undo or a redo: modified unless back at the point last saved.
+    void FollowHistory();
     void Replace(std::unique_ptr<TAnswer> store, Worksheets sheets);
     // No file any more: the lock released, the recovery copy deleted, untitled and unmodified.
     void ForgetFile();
@@ -213,6 +240,8 @@ private:
     std::string recoveredFrom_;
     std::string proposedPath_;
     bool modified_ = false;
+    ClientHistory history_;
+    long savedPosition_ = 0;  // the history's position when the file last equalled the client; -1 never
     bool readOnly_ = false;
     ClientFileLock lock_;
     std::optional<FileFingerprint> onDisk_;  // the file as last read or written

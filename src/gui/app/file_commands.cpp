@@ -104,6 +104,9 @@ void TfrmMain::ShowNewClient() {
     CurrentPage = -1;  // the page on screen belongs to the client before: it is not stored
     CurrentCopy = -1;
     DisplayAPage(100);
+    // The history starts with the client as the first pass leaves it.
+    RunPass(false);
+    ClearHistory();
 }
 
 bool TfrmMain::ShowOpened(const OpenResult& result, const QString& path) {

@@ -32,6 +32,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -496,6 +497,21 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         // The override shortcuts of the popup menu come before the edits' own keys
         // (Ctrl+U would delete to the start of the line, Ctrl+E move to its end).
         auto* key = static_cast<QKeyEvent*>(event);
+        // Undo and Redo: a field with typing of its own to take back keeps the keys; otherwise
+        // they go to the client's history.
+        if (onPage && w->window() == this && (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+                                              QKeySequence(key->keyCombination()) == QKeySequence("Ctrl+Y"))) {
+            const bool undo = key->matches(QKeySequence::Undo);
+            bool own = false;
+            if (auto* e = qobject_cast<QLineEdit*>(w)) own = !e->isReadOnly() && (undo ? e->isUndoAvailable() : e->isRedoAvailable());
+            if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+                own = !m->isReadOnly() && (undo ? m->document()->isUndoAvailable() : m->document()->isRedoAvailable());
+            if (!own) {
+                event->ignore();
+                return true;
+            }
+            break;
+        }
         if (onPage && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier &&
             (key->key() == Qt::Key_E || key->key() == Qt::Key_U)) {
             event->accept();

@@ -138,6 +138,20 @@ public:
     bool ShowPage(int tag, QString* failure = nullptr);
     void RecalculatePage(bool storeFirst);
     void CompleteCalc();
+    // ---- Undo and Redo ----
+    // Edit > Undo and Redo: the last step of the client taken back or done again, the pass
+    // run, and the page copy of the step shown with its field focused.
+    void UndoClick();
+    void RedoClick();
+    // Names the step the next pass records: the command that is changing the client now.
+    void NameNextStep(const QString& name, HistoryFocus focus = {});
+    // Records what changed since the last step as one step (the worksheet windows, after each
+    // of their commands): the pass runs first, so that the step holds every derived answer.
+    void RecordStep(const QString& name);
+    // The worksheet Sort cannot be undone: the history is forgotten.
+    void ClearHistory();
+    // The Undo and Redo menu items named after their steps, and enabled when there is one.
+    void UpdateUndoActions();
     void ClearPage();
     void NextClick();
     void PriorClick();
@@ -314,6 +328,14 @@ private:
     QString ProgramSettingsPath() const;
     void UpdatePageOfCopies();
     bool fadePages() const;
+    void StepThroughHistory(bool back);
+    void RecordPendingStep();
+    // The label the user knows a field of the page by ("Ward's full name").
+    QString LabelOfField(QWidget* field) const;
+    QString pendingStep_;         // the step the next pass records
+    HistoryFocus pendingFocus_;
+    bool steppingHistory_ = false;  // an undo or redo runs: its pass records nothing
+    bool visitOnly_ = false;        // the field being left was not typed in: no step
 
     MainWindowOptions options_;
     std::unique_ptr<ClientDocument> doc_;

@@ -75,6 +75,13 @@ void TfrmMain::BuildMenus() {
         recentActions_.push_back(a);
     }
 
+    QMenu* edit = bar->addMenu("&Edit");
+    edit->setObjectName("mnuEdit");
+    add(edit, "mnuUndo", "&Undo", QKeySequence::Undo, [this] { UndoClick(); })->setEnabled(false);
+    QAction* redo = add(edit, "mnuRedo", "&Redo", {}, [this] { RedoClick(); });
+    redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+    redo->setEnabled(false);
+
     QMenu* display = bar->addMenu("&Display");
     display->setObjectName("mnuDisplay");
     add(display, "mnuGeneralInformation", "General Information", {}, [this] { DisplayAPage(100); });

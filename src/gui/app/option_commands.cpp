@@ -1,6 +1,7 @@
 // Continuation copies, override mode, and the commands of the Options, Window and Help
 // menus.
 #include "app/main_window.h"
+#include "display/field_labels.h"
 
 #include "app/busy_cursor.h"
 
@@ -60,8 +61,9 @@ void TfrmMain::NewForm(int page) {
             }
             const int n = Answers().PgCt(page) - 1;
             if (CurrentPage != -1) Components2Answers(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
-            RunPass(false);
+            NameNextStep("New " + PageName(page, n), HistoryFocus{page, n, -1});
             MarkModified();
+            RunPass(false);
             QString failure;
             if (!ShowPage(page * 100 + n, &failure)) ReportError(11070, name + ": " + failure.toStdString());
         });
@@ -130,6 +132,7 @@ void TfrmMain::DeleteForm(int page) {
             if (CurrentPage != -1) Components2Answers(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
             DeleteContinuationCopy(Answers(), page, k);
             MarkModified();
+            NameNextStep("Delete of " + PageName(page, k), HistoryFocus{page, k, -1});
             RunPass(false);
             // The copies behind the deleted one moved: the page on screen is built again, the
             // same copy when it still exists, else the form's first copy, so that no control
@@ -184,9 +187,12 @@ void TfrmMain::OverrideClick(bool fromMenu) {
         field = TagOf(box);
     }
     if (!TAnswer::IsField(CurrentPage, field)) return;
-    Answers().SetOvRide(CurrentPage, CurrentCopy, field, !Answers().OvRide(CurrentPage, CurrentCopy, field));
-    CompleteCalc();
+    const bool overriding = !Answers().OvRide(CurrentPage, CurrentCopy, field);
+    Answers().SetOvRide(CurrentPage, CurrentCopy, field, overriding);
+    NameNextStep((overriding ? "Override of " : "Cancel Override of ") + LabelOfField(focused),
+                 HistoryFocus{CurrentPage, CurrentCopy, field});
     MarkModified();
+    CompleteCalc();
     UpdateMenuItems();
     focused->setFocus();
     SetOverride(focused);
@@ -290,7 +296,15 @@ void TfrmMain::Inserttoday() {
     if (auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
         if (e->isReadOnly()) return;
         e->setText(QString::fromStdString(FormatShortDate(Today())));
-        if (pnlMainForm->isAncestorOf(e)) MarkModified();
+        if (pnlMainForm->isAncestorOf(e)) {
+            MarkModified();
+            // The date is a step of its own, as if the field had been left.
+            if (e->property("tag").isValid()) {
+                NameNextStep("Insert Today in " + LabelOfField(e),
+                             HistoryFocus{CurrentPage, CurrentCopy, e->property("tag").toInt() % 1000});
+                CalcOnExit(e);
+            }
+        }
     }
 }
 

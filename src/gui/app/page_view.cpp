@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
@@ -316,6 +317,8 @@ void TfrmMain::RunPass(bool fillPage) {
         building_ = false;
     });
     UpdateCheckForms();  // the list of blanks follows every pass, without taking the focus
+    // What the user changed, with what the pass made of it, is one step of the history.
+    RecordPendingStep();
 }
 
 void TfrmMain::MarkReportedFields(const std::vector<ErrorReport>& reports) {
@@ -363,6 +366,19 @@ void TfrmMain::CalcOnExit(QWidget* sender) {
         bool& flag;
         ~Clear() { flag = false; }
     } clear{calcInProgress_};
+    // A field only visited (nothing typed in it) is stored again in the page's format: that
+    // is no step of the history.
+    bool typed = !pendingStep_.isEmpty();
+    if (auto* e = qobject_cast<QLineEdit*>(sender)) typed = typed || e->isModified();
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(sender)) typed = typed || m->document()->isModified();
+    else if (auto* box = qobject_cast<QCheckBox*>(sender); box && TAnswer::IsField(CurrentPage, TagOf(box) % 1000))
+        typed = typed || box->isChecked() == Answers().Get(CurrentPage, CurrentCopy, TagOf(box) % 1000).empty();
+    else typed = true;
+    struct Visit {
+        bool& flag;
+        Visit(bool& f, bool on) : flag(f) { flag = on; }
+        ~Visit() { flag = false; }
+    } visit{visitOnly_, !typed};
     Gathered([&] {
         if (auto* e = qobject_cast<QLineEdit*>(sender)) {
             const int kind = TagOf(e) / 1000;
@@ -372,6 +388,9 @@ void TfrmMain::CalcOnExit(QWidget* sender) {
             }
         }
         Components2Answers(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
+        if (pendingStep_.isEmpty() && sender->property("tag").isValid())
+            NameNextStep((qobject_cast<QCheckBox*>(sender) ? "Change of " : "Typing in ") + LabelOfField(sender),
+                         HistoryFocus{CurrentPage, CurrentCopy, sender->property("tag").toInt() % 1000});
         RunPass(true);
     });
 }

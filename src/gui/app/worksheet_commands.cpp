@@ -10,6 +10,9 @@ template <class Window, class... Args>
 void RunWorksheet(TfrmMain& main, Args&&... args) {
     main.CommitFocusedField();
     Window window(std::forward<Args>(args)..., main.Prompts(), [&main] { main.MarkModified(); }, &main);
+    window.SetHistory({[&main](const QString& name) { main.RecordStep(name); },
+                       [&main](bool back) { back ? main.UndoClick() : main.RedoClick(); },
+                       [&main] { main.ClearHistory(); }});
     main.OpenWorksheet = &window;
     struct Clear {
         TfrmMain& m;

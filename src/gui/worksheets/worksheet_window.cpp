@@ -9,6 +9,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QTextDocument>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -114,6 +116,16 @@ TWorksheetWindow::TWorksheetWindow(WorksheetKind kind, WorksheetGrid& hidden, do
     other->addWidget(closeButton);
     bar->addLayout(other);
     column->addLayout(bar);
+
+    for (const auto& [keys, back] : {std::pair{QList<QKeySequence>{QKeySequence::Undo}, true},
+                                     std::pair{QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}, false}}) {
+        auto* action = new QAction(back ? "Undo" : "Redo", this);
+        action->setObjectName(back ? "actUndo" : "actRedo");
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, back = back] { StepHistory(back); });
+        addAction(action);
+    }
 
     auto* panel = new QWidget(this);
     panel->setObjectName("pnlEdit");
@@ -410,10 +422,45 @@ void TWorksheetWindow::SaveOnExit(QWidget* control) {
     editor.SaveEntry();
     EditorToPanel();
     RefreshGrid();
+    Step(QString("Typing in row %1").arg(editor.selection + 1));
+}
+
+void TWorksheetWindow::Step(const QString& what) {
+    editor.SaveStringGrid();
+    if (history_.record) history_.record(what + " of the " + windowTitle());
+}
+
+void TWorksheetWindow::StepHistory(bool back) {
+    if (QWidget* f = focusWidget(); panelDirty_ && f && f->property("panelControl").toBool()) SaveOnExit(f);
+    if (history_.step) history_.step(back);
+}
+
+void TWorksheetWindow::ReloadFromClient() {
+    editor.LoadStringGrid();
+    if (editor.selection >= editor.grid.RowCount()) editor.selection = std::max(0, editor.grid.RowCount() - 1);
+    filling_ = true;
+    editor.RowToPanel();
+    filling_ = false;
+    EditorToPanel();
+    RefreshGrid();
 }
 
 bool TWorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->property("panelControl").toBool() && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool undo = key->matches(QKeySequence::Undo);
+        if (undo || key->matches(QKeySequence::Redo) || QKeySequence(key->keyCombination()) == QKeySequence("Ctrl+Y")) {
+            bool own = false;
+            if (auto* e = qobject_cast<QLineEdit*>(w)) own = undo ? e->isUndoAvailable() : e->isRedoAvailable();
+            if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+                own = undo ? m->document()->isUndoAvailable() : m->document()->isRedoAvailable();
+            if (!own) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
     if (w && w->property("panelControl").toBool() && !filling_) {
         if (event->type() == QEvent::FocusOut) {
             auto* focus = static_cast<QFocusEvent*>(event);
@@ -461,12 +508,19 @@ void TWorksheetWindow::FirstRow() { COMMIT_PANEL(); editor.FirstRow(); EditorToP
 void TWorksheetWindow::PriorRow() { COMMIT_PANEL(); editor.PriorRow(); EditorToPanel(); RefreshGrid(); }
 void TWorksheetWindow::NextRow() { COMMIT_PANEL(); editor.NextRow(); EditorToPanel(); RefreshGrid(); }
 void TWorksheetWindow::LastRow() { COMMIT_PANEL(); editor.LastRow(); EditorToPanel(); RefreshGrid(); }
-void TWorksheetWindow::InsertRow() { COMMIT_PANEL(); editor.InsertRow(); EditorToPanel(); RefreshGrid(); }
+void TWorksheetWindow::InsertRow() {
+    COMMIT_PANEL();
+    editor.InsertRow();
+    EditorToPanel();
+    RefreshGrid();
+    Step("Insert Row");
+}
 void TWorksheetWindow::AddRow() {
     COMMIT_PANEL();
     editor.AddRow();
     EditorToPanel();
     RefreshGrid();
+    Step("Add Row");
     memDescription->setFocus();
 }
 void TWorksheetWindow::DeleteRow() {
@@ -475,27 +529,37 @@ void TWorksheetWindow::DeleteRow() {
     editor.DeleteRow();
     EditorToPanel();
     RefreshGrid();
+    Step("Delete Row");
 }
 void TWorksheetWindow::CopyClick() { PanelToEditor(); editor.CopyRow(); }
-void TWorksheetWindow::CutClick() { PanelToEditor(); editor.CutRow(); EditorToPanel(); RefreshGrid(); }
+void TWorksheetWindow::CutClick() {
+    PanelToEditor();
+    editor.CutRow();
+    EditorToPanel();
+    RefreshGrid();
+    Step("Cut Row");
+}
 // What was typed in the current row is saved into it before the pasted row goes in.
 void TWorksheetWindow::PasteInsertClick() {
     COMMIT_PANEL();
     editor.PasteInsert();
     EditorToPanel();
     RefreshGrid();
+    Step("Paste Insert");
 }
 void TWorksheetWindow::PasteReplaceClick() {
     COMMIT_PANEL();
     editor.PasteReplace();
     EditorToPanel();
     RefreshGrid();
+    Step("Paste Replace");
 }
 void TWorksheetWindow::ClearWorksheet() {
     if (prompts_.AskYesNo(this, "Do you want to delete/clear the entire table?") != Reply::Yes) return;
     editor.ClearWorksheet();
     EditorToPanel();
     RefreshGrid();
+    Step("Clear");
 }
 void TWorksheetWindow::HeaderClick(int column) {
     COMMIT_PANEL();
@@ -508,6 +572,9 @@ void TWorksheetWindow::HeaderClick(int column) {
     StringGrid->setEnabled(true);
     EditorToPanel();
     RefreshGrid();
+    // As the question said, the sort cannot be undone: the history is forgotten.
+    editor.SaveStringGrid();
+    if (history_.clear) history_.clear();
 }
 
 } // namespace tlw::gui

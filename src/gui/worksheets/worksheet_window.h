@@ -43,6 +43,17 @@ public:
     void HeaderClick(int column);
     void SaveStringGrid() { editor.SaveStringGrid(); }
 
+    // The client's history: each command of the window is one step of it, and Ctrl+Z and
+    // Ctrl+Shift+Z (or Ctrl+Y) take steps back and forth, in the window as in the main window.
+    struct History {
+        std::function<void(const QString& name)> record;  // after a command, the rows in the client
+        std::function<void(bool back)> step;               // Undo (true) or Redo
+        std::function<void()> clear;                       // Sort cannot be undone
+    };
+    void SetHistory(History history) { history_ = std::move(history); }
+    // The rows as the client holds them now (after an undo or a redo).
+    void ReloadFromClient();
+
     QTableWidget* StringGrid = nullptr;
     QPlainTextEdit* memDescription = nullptr;
     QLineEdit* edtDate = nullptr;
@@ -73,6 +84,10 @@ private:
     // typed; the rules count it as 0), and says so under the panel.
     void ShowNumberMarks();
     int ColumnOf(const QLineEdit* e) const;
+    // The rows into the client and a step of the history named "<what> in <worksheet>".
+    void Step(const QString& what);
+    void StepHistory(bool back);
+    History history_;
     bool filling_ = false;
     bool panelDirty_ = false;
     bool shown_ = false;
