@@ -98,6 +98,7 @@ private slots:
         QVERIFY(!win->Document().HoldsLock());
         QCOMPARE(win->CurrentPage, 12);
         QCOMPARE(Bytes(demo), before);
+        QVERIFY2(!win->Document().CanUndo(), "the new client's history starts with it");
 
         // Save As proposes the new account's name beside the old file.
         prompts->fileNames.push_back(std::nullopt);

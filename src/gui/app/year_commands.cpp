@@ -54,6 +54,7 @@ void TfrmMain::StartNextAccountClick() {
     CurrentPage = -1;
     CurrentCopy = -1;
     RunPass(false);
+    ClearHistory();  // the new client's history starts here: there is nothing before it to undo
     DisplayAPage(1200);  // the account's first sheet, where the new period shows
     setWindowTitle(CaptionText());
     statusBar()->showMessage(QString("The %1 account is a new, unsaved client: check it, then save it (Save As proposes %2).")
