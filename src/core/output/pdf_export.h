@@ -33,6 +33,10 @@ struct PdfOptions {
     bool pdfa = false;                               // PDF/A-2b
     std::chrono::milliseconds limit{std::chrono::seconds(120)};  // for the whole run
     std::string office;                              // empty: FindOfficeProgram()
+    // An office already running, tried first for each document: writes the PDF of document
+    // (PDF/A-2b when pdfa) at the given path and returns true, or returns false, and the
+    // document is then converted by a one-shot run of the office program as usual.
+    std::function<bool(const std::string& document, const std::string& pdf, bool pdfa)> warm;
 };
 
 // One document to convert and the PDF it becomes. Within one conversion the documents'
