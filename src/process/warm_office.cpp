@@ -44,6 +44,11 @@ def finish(*_):
                 pass
         proc = None
     shutil.rmtree(profile, ignore_errors=True)
+    for folder in {"/tmp", os.environ.get("TMPDIR") or "/tmp"}:
+        try:
+            os.remove(os.path.join(folder, "OSL_PIPE_%d_%s" % (os.getuid(), pipe)))
+        except OSError:
+            pass
     os._exit(0)
 signal.signal(signal.SIGTERM, finish)
 signal.signal(signal.SIGHUP, finish)
@@ -186,11 +191,11 @@ bool WarmOffice::StartLocked() {
     }
     profile_ = pattern;
     std::mt19937_64 random{std::random_device{}()};
-    const std::string pipe = "tallowby-" + std::to_string(::getpid()) + "-" + std::to_string(random() % 1000000000ULL);
+    pipe_ = "tallowby-" + std::to_string(::getpid()) + "-" + std::to_string(random() % 1000000000ULL);
 
     std::vector<std::string> argv = settings_.converter;
     if (argv.empty()) argv = {"/usr/bin/python3", "-c", kConverter};
-    argv.insert(argv.end(), {office, profile_, pipe});
+    argv.insert(argv.end(), {office, profile_, pipe_});
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -369,6 +374,14 @@ void WarmOffice::StopLocked() {
         std::error_code ec;
         fs::remove_all(profile_, ec);
         profile_.clear();
+    }
+    if (!pipe_.empty()) {
+        // The office's socket file for the pipe, which an office that was ended leaves behind.
+        std::error_code ec;
+        const std::string socket = "OSL_PIPE_" + std::to_string(::getuid()) + "_" + pipe_;
+        fs::remove(fs::path("/tmp") / socket, ec);
+        fs::remove(fs::temp_directory_path() / socket, ec);
+        pipe_.clear();
     }
 }
 

@@ -74,6 +74,7 @@ private:
     int failures_ = 0;
     std::string buffer_;
     std::string profile_;
+    std::string pipe_;
 };
 
 } // namespace tlw::process

@@ -72,6 +72,15 @@ int LiveInGroup(pid_t group) {
     return count;
 }
 
+// The office's pipe socket files of the warm offices a process started.
+int PipeFilesOf(pid_t owner) {
+    int count = 0;
+    const std::string prefix = "OSL_PIPE_" + std::to_string(::getuid()) + "_tallowby-" + std::to_string(owner) + "-";
+    for (const auto& e : fs::directory_iterator("/tmp"))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) ++count;
+    return count;
+}
+
 bool HaveOffice() { return !tlw::FindOfficeProgram().empty() && fs::exists("/usr/bin/python3"); }
 
 // The one-shot runner, counting its runs.
@@ -118,6 +127,7 @@ TEST(WarmOffice, ConvertsWithoutAOneShotRunAndLeavesNothingWhenStopped) {
     warm.Stop();
     EXPECT_EQ(LiveInGroup(group), 0);
     EXPECT_FALSE(fs::exists(profile));
+    EXPECT_EQ(PipeFilesOf(::getpid()), 0);
 }
 
 // A stand-in that fails in one way: either an office program given to the real converter, or
@@ -167,6 +177,7 @@ TEST_P(WarmOfficeFailure, FallsBackToTheOneShotConversionAndLeavesNothing) {
     EXPECT_FALSE(warm.Running());
     EXPECT_EQ(LiveInGroup(group), 0);
     EXPECT_TRUE(warm.ProfileDir().empty());
+    EXPECT_EQ(PipeFilesOf(::getpid()), 0);
     // The next request starts it again.
     EXPECT_FALSE(warm.Convert(rtf.string(), (dir.path / "again.pdf").string(), false, 1s));
     EXPECT_TRUE(warm.Running());
@@ -229,4 +240,5 @@ TEST(WarmOffice, EndsWithItsOwnerEvenWhenTheOwnerIsKilled) {
     for (int i = 0; i < 150 && (LiveInGroup(group) > 0 || fs::exists(profile)); ++i) std::this_thread::sleep_for(100ms);
     EXPECT_EQ(LiveInGroup(group), 0);
     EXPECT_FALSE(fs::exists(profile));
+    EXPECT_EQ(PipeFilesOf(owner), 0);
 }

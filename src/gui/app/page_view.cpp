@@ -316,6 +316,7 @@ void TfrmMain::RunPass(bool fillPage) {
         building_ = false;
     });
     UpdateCheckForms();  // the list of blanks follows every pass, without taking the focus
+    PaperFollow();       // and so does the paper beside the page
 }
 
 void TfrmMain::MarkReportedFields(const std::vector<ErrorReport>& reports) {
