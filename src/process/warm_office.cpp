@@ -44,6 +44,11 @@ def finish(*_):
                 pass
         proc = None
     shutil.rmtree(profile, ignore_errors=True)
+    for path in globals().get("sockets", []):
+        try:
+            os.remove(path)
+        except OSError:
+            pass
     for folder in {"/tmp", os.environ.get("TMPDIR") or "/tmp"}:
         try:
             os.remove(os.path.join(folder, "OSL_PIPE_%d_%s" % (os.getuid(), pipe)))
@@ -90,6 +95,27 @@ while ctx is None:
     except Exception:
         time.sleep(0.05)
 desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+# The office's own pipe sockets (the pipe above and its single-instance pipe): an office that
+# is ended leaves them in /tmp, so they are named to the caller and removed at the end.
+sockets = []
+try:
+    inodes = set()
+    for fd in os.listdir("/proc/%d/fd" % proc.pid):
+        try:
+            link = os.readlink("/proc/%d/fd/%s" % (proc.pid, fd))
+        except OSError:
+            continue
+        if link.startswith("socket:["):
+            inodes.add(link[8:-1])
+    with open("/proc/net/unix") as table:
+        for line in table.read().splitlines()[1:]:
+            parts = line.split()
+            if len(parts) >= 8 and parts[6] in inodes and "/OSL_PIPE_" in parts[7] and parts[7] not in sockets:
+                sockets.append(parts[7])
+except Exception:
+    pass
+for path in sockets:
+    say("socket " + path)
 def prop(name, value):
     p = PropertyValue(); p.Name = name; p.Value = value; return p
 say("ready")
@@ -269,7 +295,11 @@ bool WarmOffice::WaitReadyLocked(std::chrono::steady_clock::time_point deadline,
     if (pid_ <= 0) return false;
     if (ready_) return true;
     std::string line;
-    if (!ReadLine(line, deadline, cancel) || line != "ready") {
+    while (ReadLine(line, deadline, cancel) && line.rfind("socket /", 0) == 0) {
+        const std::string path = line.substr(7);
+        if (path.rfind("/tmp/OSL_PIPE_", 0) == 0 && path.find("/..") == std::string::npos) sockets_.push_back(path);
+    }
+    if (line != "ready") {
         if (cancel && cancel->load()) Cancelled();
         else Fail();
         return false;
@@ -375,6 +405,11 @@ void WarmOffice::StopLocked() {
         fs::remove_all(profile_, ec);
         profile_.clear();
     }
+    for (const std::string& socket : sockets_) {
+        std::error_code ec;
+        fs::remove(socket, ec);
+    }
+    sockets_.clear();
     if (!pipe_.empty()) {
         // The office's socket file for the pipe, which an office that was ended leaves behind.
         std::error_code ec;
@@ -393,6 +428,11 @@ pid_t WarmOffice::ConverterPid() {
 std::string WarmOffice::ProfileDir() {
     std::lock_guard<std::mutex> lock(mutex_);
     return profile_;
+}
+
+std::vector<std::string> WarmOffice::Sockets() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sockets_;
 }
 
 long WarmOffice::ResidentKiB() {

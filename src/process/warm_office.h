@@ -52,6 +52,7 @@ public:
     // For tests and the benchmark.
     pid_t ConverterPid();
     std::string ProfileDir();
+    std::vector<std::string> Sockets();  // the office's pipe sockets in /tmp
     // The resident memory of the converter and every process it started, in KiB.
     long ResidentKiB();
     bool GivenUp();
@@ -75,6 +76,7 @@ private:
     std::string buffer_;
     std::string profile_;
     std::string pipe_;
+    std::vector<std::string> sockets_;  // the office's pipe sockets, removed at the end
 };
 
 } // namespace tlw::process

@@ -106,6 +106,9 @@ TEST(WarmOffice, ConvertsWithoutAOneShotRunAndLeavesNothingWhenStopped) {
     const std::string profile = warm.ProfileDir();
     EXPECT_TRUE(fs::is_directory(profile));
     EXPECT_GT(warm.ResidentKiB(), 10000);  // the office itself, not just the converter
+    const auto sockets = warm.Sockets();
+    EXPECT_FALSE(sockets.empty());
+    for (const std::string& s : sockets) EXPECT_TRUE(fs::exists(s)) << s;
 
     CountingRunner runner;
     tlw::PdfOptions options;
@@ -128,6 +131,7 @@ TEST(WarmOffice, ConvertsWithoutAOneShotRunAndLeavesNothingWhenStopped) {
     EXPECT_EQ(LiveInGroup(group), 0);
     EXPECT_FALSE(fs::exists(profile));
     EXPECT_EQ(PipeFilesOf(::getpid()), 0);
+    for (const std::string& s : sockets) EXPECT_FALSE(fs::exists(s)) << s;  // no socket left in /tmp
 }
 
 // A stand-in that fails in one way: either an office program given to the real converter, or
@@ -217,7 +221,9 @@ TEST(WarmOffice, EndsWithItsOwnerEvenWhenTheOwnerIsKilled) {
         ::close(report[0]);
         WarmOffice warm;
         const bool ready = warm.WaitReady();
-        const std::string line = std::to_string(ready ? warm.ConverterPid() : 0) + " " + warm.ProfileDir() + "\n";
+        std::string line = std::to_string(ready ? warm.ConverterPid() : 0) + " " + warm.ProfileDir();
+        for (const std::string& s : warm.Sockets()) line += " " + s;
+        line += "\n";
         (void)!::write(report[1], line.data(), line.size());
         ::pause();
         ::_exit(0);
@@ -231,7 +237,10 @@ TEST(WarmOffice, EndsWithItsOwnerEvenWhenTheOwnerIsKilled) {
     pid_t group = 0;
     std::string profile;
     in >> group >> profile;
+    std::vector<std::string> sockets;
+    for (std::string s; in >> s;) sockets.push_back(s);
     ASSERT_GT(group, 0);
+    ASSERT_FALSE(sockets.empty());
     ASSERT_TRUE(fs::is_directory(profile));
     ASSERT_GT(LiveInGroup(group), 1);  // the converter and the office
 
@@ -241,4 +250,5 @@ TEST(WarmOffice, EndsWithItsOwnerEvenWhenTheOwnerIsKilled) {
     EXPECT_EQ(LiveInGroup(group), 0);
     EXPECT_FALSE(fs::exists(profile));
     EXPECT_EQ(PipeFilesOf(owner), 0);
+    for (const std::string& s : sockets) EXPECT_FALSE(fs::exists(s)) << s;
 }
