@@ -216,6 +216,7 @@ bool WarmOffice::StartLocked() {
         return false;
     }
     profile_ = pattern;
+    runningOffice_ = office;
     std::mt19937_64 random{std::random_device{}()};
     pipe_ = "tallowby-" + std::to_string(::getpid()) + "-" + std::to_string(random() % 1000000000ULL);
 
@@ -328,6 +329,10 @@ bool WarmOffice::Convert(const std::string& document, const std::string& pdf, bo
     std::lock_guard<std::mutex> lock(mutex_);
     if (document.find_first_of("\t\n") != std::string::npos || pdf.find_first_of("\t\n") != std::string::npos)
         return Why("a file name the converter cannot be given");
+    if (pid_ > 0 && settings_.office.empty() && FindOfficeProgram() != runningOffice_) {
+        // Another office program was chosen since it started: it starts again with that one.
+        StopLocked();
+    }
     if (pid_ <= 0) {
         StartLocked();
         return Why("the warm office is starting");

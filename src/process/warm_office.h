@@ -76,6 +76,7 @@ private:
     std::string buffer_;
     std::string profile_;
     std::string pipe_;
+    std::string runningOffice_;
     std::vector<std::string> sockets_;  // the office's pipe sockets, removed at the end
 };
 

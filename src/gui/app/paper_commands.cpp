@@ -75,6 +75,11 @@ void TfrmMain::SetUpPaperPane() {
         if (QToolButton* b = buttons.count(name) ? buttons[name] : nullptr) {
             b->setCheckable(true);
             b->setToolTip("Show the printed form beside the page");
+            // The toggle never makes the window wider than the smallest size it is given.
+            b->setMinimumWidth(0);
+            QSizePolicy policy = b->sizePolicy();
+            policy.setHorizontalPolicy(QSizePolicy::Ignored);
+            b->setSizePolicy(policy);
         }
     }
     paperTimer_ = new QTimer(this);
