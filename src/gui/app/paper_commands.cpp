@@ -13,6 +13,7 @@
 #include "output/warm_office_service.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -143,17 +144,29 @@ void TfrmMain::MergePaper() {
         paperPane->ShowMessage("This page is not printed");
         return;
     }
-    std::string document;
+    // The form of the page copy: its pages of that copy (both pages of a paired form, every
+    // page of a form printed once), not the other copies of the row.
+    const std::vector<PrintedPage> rowPages = PrintJob::PagesOfRow(Answers(), row);
+    int wantedCopy = copy;
+    if (std::none_of(rowPages.begin(), rowPages.end(), [&](const PrintedPage& p) { return p.page == page && p.copy == copy; }))
+        for (const PrintedPage& p : rowPages)
+            if (p.page == page) {
+                wantedCopy = p.copy;
+                break;
+            }
     std::vector<PrintedPage> pages;
+    for (const PrintedPage& p : rowPages)
+        if (p.copy == wantedCopy) pages.push_back(p);
+    std::string document;
     {
-        // The merge runs the pass and builds the print-outs as printing does; what it reports
+        // The pass has just run; the merge builds the print-outs as printing does. What it reports
         // shows on the pane, not in a dialog on every field exit. Its font carry-over is its own.
         paperMerging_ = true;
         ErrorRecorder quiet;
         MergeState state = mergeState;
         const PrintFolders printFolders{settings.rtfFolder, folders.datFolder};
-        const bool ok = PrintSelectedForms(Answers(), Sheets(), state, printFolders, {row},
-                                           FileNamePart(ClientFileName()).toStdString(), document, &pages);
+        const bool ok = PrintPageCopies(Answers(), Sheets(), state, printFolders, pages,
+                                        FileNamePart(ClientFileName()).toStdString(), document);
         paperMerging_ = false;
         if (!ok) {
             paperPane->ShowMessage(quiet.Empty() ? "The form cannot be merged"
@@ -164,7 +177,7 @@ void TfrmMain::MergePaper() {
     }
     int index = 0;
     for (size_t i = 0; i < pages.size(); ++i)
-        if (pages[i].page == page && (copy < 1 || pages[i].copy == copy)) {
+        if (pages[i].page == page) {
             index = static_cast<int>(i);
             break;
         }
