@@ -8,6 +8,9 @@
 #include "output/print_job.h"
 
 #include <QAction>
+#include <QDir>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +98,26 @@ private slots:
         QVERIFY(!win->paperPane->isVisible());
         QVERIFY(!action->isChecked());
         QVERIFY(!win->programSettings.paperPane);
+    }
+
+    void aKilledProgramsScratchFolderIsRemovedAndALiveOnesKept() {
+        const pid_t gone = ::fork();
+        if (gone == 0) ::_exit(0);
+        ::waitpid(gone, nullptr, 0);
+        const QDir temp(QDir::tempPath());
+        const QString dead = temp.filePath(QString("tallowby-paper-%1-abcdef").arg(gone));
+        const QString live = temp.filePath(QString("tallowby-paper-%1-ghijkl").arg(::getppid()));
+        for (const QString& d : {dead, live}) {
+            QVERIFY(QDir().mkpath(d));
+            QFile f(d + "/paper-1.pdf");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        {
+            PaperPane pane;
+        }
+        QVERIFY(!QFileInfo::exists(dead));
+        QVERIFY(QFileInfo::exists(live));
+        QDir(live).removeRecursively();
     }
 
     void thePaperFollowsAnEditOnAFormPage() {

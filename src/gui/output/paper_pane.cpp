@@ -4,6 +4,7 @@
 #include "output/print_job.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -15,11 +16,31 @@
 #include <QPdfView>
 #include <QTime>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <csignal>
 
 namespace tlw::gui {
 
-PaperPane::PaperPane(QWidget* parent) : QWidget(parent), scratch_(QDir::tempPath() + "/tallowby-paper-XXXXXX") {
+namespace {
+
+// The scratch folder of a program that ended without removing it (killed): removed by the next
+// program that shows the paper. Its name carries the process id of its program.
+QString ScratchPattern() {
+    const QDir temp(QDir::tempPath());
+    for (const QString& name : temp.entryList({"tallowby-paper-*-*"}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = name.section('-', 2, 2).toLongLong(&number);
+        if (number && pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            QDir(temp.filePath(name)).removeRecursively();
+    }
+    return temp.filePath(QString("tallowby-paper-%1-XXXXXX").arg(QCoreApplication::applicationPid()));
+}
+
+} // namespace
+
+PaperPane::PaperPane(QWidget* parent) : QWidget(parent), scratch_(ScratchPattern()) {
     setObjectName("pnlPaper");
+    setMinimumWidth(320);  // the paper stays readable; the page scrolls instead
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(2, 2, 2, 2);
     column->setSpacing(2);
