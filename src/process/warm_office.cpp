@@ -69,12 +69,16 @@ binary = office
 real = os.path.realpath(office)
 if os.path.basename(real) == "soffice" and os.access(real + ".bin", os.X_OK):
     binary = real + ".bin"
+# The office's own temporary files go into the profile folder, removed with it.
+office_env = dict(os.environ)
+office_env["TMPDIR"] = os.path.join(profile, "tmp")
+os.makedirs(office_env["TMPDIR"], exist_ok=True)
 def start():
     return subprocess.Popen([binary, "-env:UserInstallation=file://" + urllib.parse.quote(profile),
         "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nolockcheck",
         "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % pipe],
         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-        preexec_fn=die_with_me)
+        preexec_fn=die_with_me, env=office_env)
 try:
     import uno
     from com.sun.star.beans import PropertyValue
