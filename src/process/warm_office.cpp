@@ -202,8 +202,9 @@ WarmOffice::WarmOffice(Settings settings) : settings_(std::move(settings)) {}
 WarmOffice::~WarmOffice() { Stop(); }
 
 void WarmOffice::Start() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    StartLocked();
+    // Never waits: while another thread holds it, it is converting or starting already.
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (lock.owns_lock()) StartLocked();
 }
 
 bool WarmOffice::StartLocked() {

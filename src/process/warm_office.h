@@ -35,7 +35,8 @@ public:
     WarmOffice(const WarmOffice&) = delete;
     WarmOffice& operator=(const WarmOffice&) = delete;
 
-    // Starts the converter and the office when they are not running; returns at once.
+    // Starts the converter and the office when they are not running; returns at once, also
+    // while another thread converts through it.
     void Start();
     // Waits (within the start limit) until the office answers; false when it cannot.
     bool WaitReady();
