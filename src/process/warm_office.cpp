@@ -193,6 +193,33 @@ void Descendants(pid_t pid, std::vector<std::string>& out) {
     }
 }
 
+bool ProcessIsGone(const std::string& digits) {
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    return ::kill(static_cast<pid_t>(std::stol(digits)), 0) != 0 && errno == ESRCH;
+}
+
+// What a warm office of a program that was ended all at once (its converter killed with it)
+// left: its profile folder and its pipe socket, both named after that program's process id.
+void RemoveLeftoversOfEndedPrograms() {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+        const std::string name = e.path().filename().string();
+        const std::string prefix = "tallowby-warm-";
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string pid = name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size());
+        std::error_code ignored;
+        if (ProcessIsGone(pid)) fs::remove_all(e.path(), ignored);
+    }
+    const std::string socketPrefix = "OSL_PIPE_" + std::to_string(::getuid()) + "_tallowby-";
+    for (const auto& e : fs::directory_iterator("/tmp", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(socketPrefix, 0) != 0) continue;
+        const std::string pid = name.substr(socketPrefix.size(), name.find('-', socketPrefix.size()) - socketPrefix.size());
+        std::error_code ignored;
+        if (ProcessIsGone(pid)) fs::remove(e.path(), ignored);
+    }
+}
+
 } // namespace
 
 WarmOffice::WarmOffice() : WarmOffice(Settings{}) {}
@@ -215,7 +242,9 @@ bool WarmOffice::StartLocked() {
         failures_ = settings_.maxFailures;
         return false;
     }
-    std::string pattern = (fs::temp_directory_path() / "tallowby-warm-XXXXXX").string();
+    RemoveLeftoversOfEndedPrograms();
+    std::string pattern =
+        (fs::temp_directory_path() / ("tallowby-warm-" + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) {
         ++failures_;
         return false;

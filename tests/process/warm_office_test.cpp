@@ -200,6 +200,33 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"ConverterIsMissing", "", "exec /nonexistent/converter"}),
     [](const ::testing::TestParamInfo<Failure>& p) { return std::string(p.param.name); });
 
+// A program whose whole session was killed leaves the profile and the pipe socket of its warm
+// office: the next warm office removes them, and never those of a program still running.
+TEST(WarmOffice, RemovesWhatAWarmOfficeOfAnEndedProgramLeft) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const fs::path deadProfile = fs::temp_directory_path() / ("tallowby-warm-" + std::to_string(gone) + "-AbCdEf");
+    const fs::path liveProfile = fs::temp_directory_path() / ("tallowby-warm-" + std::to_string(::getppid()) + "-AbCdEf");
+    const fs::path deadSocket =
+        fs::path("/tmp") / ("OSL_PIPE_" + std::to_string(::getuid()) + "_tallowby-" + std::to_string(gone) + "-12345");
+    fs::create_directories(deadProfile / "user");
+    fs::create_directories(liveProfile);
+    WriteFile(deadProfile / ".lock", "lock");
+    WriteFile(deadSocket, "");
+
+    WarmOffice::Settings settings;
+    settings.converter = {"/bin/sh", "-c", "exit 0", "converter"};
+    settings.office = "/bin/true";
+    WarmOffice warm(settings);
+    warm.Start();
+    EXPECT_FALSE(fs::exists(deadProfile));
+    EXPECT_FALSE(fs::exists(deadSocket));
+    EXPECT_TRUE(fs::exists(liveProfile));
+    warm.Stop();
+    fs::remove_all(liveProfile);
+}
+
 TEST(WarmOffice, GivesUpAfterRepeatedFailures) {
     WarmOffice::Settings settings;
     settings.converter = {"/bin/sh", "-c", "exit 3", "converter"};
