@@ -20,8 +20,9 @@ PACKAGES=(
   # a screen for the window tests, a hand to find windows on it, a window manager, and pgrep
   # for the random-input run
   xvfb xauth xdotool openbox procps
-  # the word processor with a window (the desktop build and an X11 plug-in), PDF tools
-  libreoffice-writer libreoffice-gtk3 poppler-utils
+  # the word processor with a window (the desktop build and an X11 plug-in), its Python bridge
+  # (the warm office process that converts to PDF), PDF tools
+  libreoffice-writer libreoffice-gtk3 python3-uno poppler-utils
   # the sanitizer and fuzz builds
   clang libclang-rt-14-dev
   # the package and the desktop files: their validators, the MIME and desktop databases

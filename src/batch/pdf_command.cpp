@@ -8,10 +8,14 @@
 #include "output/pdf_export.h"
 #include "output/print_job.h"
 #include "run_process.h"
+#include "warm_office.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <stdlib.h>
+#include <memory>
+#include <random>
 #include <set>
 
 namespace tlw::batch {
@@ -132,6 +136,19 @@ int RunPdf(const Args& args, const Options& readOptions) {
         std::fprintf(stderr, "tallowby-batch: no scratch folder can be made in %s\n",
                      fs::temp_directory_path().c_str());
         return 1;
+    }
+    // Several clients into a folder: a warm office starts now, while the clients are read and
+    // merged, and converts them one by one; whatever it cannot convert goes to the one-shot run.
+    // TLW_WARM_OFFICE=0 leaves it out.
+    std::unique_ptr<process::WarmOffice> warm;
+    const char* warmSetting = std::getenv("TLW_WARM_OFFICE");
+    if (!outDir.empty() && !(warmSetting && std::string(warmSetting) == "0")) {
+        warm = std::make_unique<process::WarmOffice>();
+        warm->Start();
+        const auto limit = std::min<std::chrono::milliseconds>(options.limit, std::chrono::seconds(60));
+        options.warm = [&warm, limit](const std::string& document, const std::string& pdf, bool pdfa) {
+            return warm->Convert(document, pdf, pdfa, limit);
+        };
     }
     bool allWritten = !anyRefused;
     std::vector<PdfJob> jobs;

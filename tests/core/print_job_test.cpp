@@ -39,6 +39,19 @@ protected:
         for (int f = 0; f < 3; ++f) dat << "0 1 0 0.0 0.0 2.0 0\r\n";
     }
 
+    PrintHooks Hooks() {
+        PrintHooks hooks;
+        hooks.recalculate = [this] { ++passes; };
+        hooks.countPrintoutPages = [this](int page) {
+            counted.push_back(page);
+            store.PgCt(page) = page == 75 ? 2 : 1;
+        };
+        hooks.buildPrintoutCopy = [this](int page, int copy) {
+            store.Set(page, copy, 1, "built " + std::to_string(page) + "/" + std::to_string(copy));
+        };
+        return hooks;
+    }
+
     bool Run(std::set<int> rows, std::string& document) {
         PrintHooks hooks;
         hooks.recalculate = [this] { ++passes; };
@@ -121,6 +134,39 @@ TEST_F(PrintJobTest, PrintoutsAreCountedBeforeTheirRowsAndBuiltBeforeEachCopy) {
     EXPECT_EQ(counted, (std::vector<int>{75, 76, 77, 78}));
     EXPECT_EQ(pages, (std::vector<PrintedPage>{{2, 0}, {75, 0}, {75, 1}, {78, 0}}));
     EXPECT_NE(doc.find("T75 built 75/1"), std::string::npos);
+}
+
+// One form as the window shows it: only the page copies asked for, without a pass.
+TEST_F(PrintJobTest, GivenPageCopiesAreMergedAloneWithoutAPass) {
+    store.PgCt(8) = 3;
+    store.Set(8, 0, 1, "first sheet");
+    store.Set(8, 2, 1, "third sheet");
+    PrintJob job(store, state, folders, Hooks(), Measure);
+    std::string doc;
+    ASSERT_TRUE(job.AssemblePages({{8, 2}}, doc));
+    EXPECT_NE(doc.find("third sheet"), std::string::npos);
+    EXPECT_EQ(doc.find("first sheet"), std::string::npos);
+    EXPECT_NE(doc.find("T9 "), std::string::npos);  // a later copy prints from the continuation sheet
+    EXPECT_EQ(passes, 0);
+    EXPECT_EQ(job.Pages(), (std::vector<PrintedPage>{{8, 2}}));
+}
+
+TEST_F(PrintJobTest, APrintoutCopyAloneIsCountedAndBuiltFirst) {
+    PrintJob job(store, state, folders, Hooks(), Measure);
+    std::string doc;
+    ASSERT_TRUE(job.AssemblePages({{75, 1}}, doc));
+    EXPECT_EQ(counted, (std::vector<int>{75}));
+    EXPECT_NE(doc.find("T75 built 75/1"), std::string::npos);
+}
+
+TEST_F(PrintJobTest, NoPageCopiesOrAMissingTemplateGiveNoDocument) {
+    PrintJob job(store, state, folders, Hooks(), Measure);
+    std::string doc = "unchanged";
+    EXPECT_FALSE(job.AssemblePages({}, doc));
+    fs::remove(dir / "RTF" / "PAGE2.RTF");
+    EXPECT_FALSE(job.AssemblePages({{2, 0}}, doc));
+    EXPECT_EQ(doc, "unchanged");
+    EXPECT_FALSE(errors.Empty());
 }
 
 TEST_F(PrintJobTest, TheExhibitForTheApplicationFollowsTheApplicationOnce) {

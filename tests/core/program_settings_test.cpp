@@ -28,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ProgramSettingsFade,
 TEST(ProgramSettings, WritesCrLfLinesAndKeepsLinesItDoesNotKnow) {
     ProgramSettings s = ParseProgramSettings("Later=abc\r\nPageFade=1\r\n");
     s.pageFade = false;
-    EXPECT_EQ(FormatProgramSettings(s), "PageFade=0\r\nRecoveryMinutes=2\r\nPdfA=0\r\nLater=abc\r\n");
+    EXPECT_EQ(FormatProgramSettings(s), "PageFade=0\r\nRecoveryMinutes=2\r\nPdfA=0\r\nWarmOffice=1\r\nPaperPane=0\r\nPaperForm=0\r\n"
+                                        "Later=abc\r\n");
 }
 
 TEST(ProgramSettings, ThePdfAChoiceIsKept) {
@@ -37,6 +38,23 @@ TEST(ProgramSettings, ThePdfAChoiceIsKept) {
     s.pdfA = true;
     EXPECT_TRUE(ParseProgramSettings(FormatProgramSettings(s)).pdfA);
     EXPECT_FALSE(ParseProgramSettings("PdfA=off\r\n").pdfA);
+}
+
+TEST(ProgramSettings, TheWarmOfficeAndThePaperPaneAreKept) {
+    const ProgramSettings defaults = ParseProgramSettings("");
+    EXPECT_TRUE(defaults.warmOffice);  // on unless switched off
+    EXPECT_FALSE(defaults.paperPane);
+    EXPECT_EQ(defaults.paperForm, 0);
+    ProgramSettings s;
+    s.warmOffice = false;
+    s.paperPane = true;
+    s.paperForm = 12;
+    const ProgramSettings back = ParseProgramSettings(FormatProgramSettings(s));
+    EXPECT_FALSE(back.warmOffice);
+    EXPECT_TRUE(back.paperPane);
+    EXPECT_EQ(back.paperForm, 12);
+    EXPECT_TRUE(back.otherLines.empty());
+    EXPECT_EQ(ParseProgramSettings("PaperForm=x1\r\n").paperForm, 0);  // unreadable: the default
 }
 
 struct RecoveryCase {

@@ -153,7 +153,7 @@ TEST_F(PdfCommand, ManyClientsInOneRunSkipADamagedOne) {
         EXPECT_NE(RunShell("pdfinfo " + Quote(dir / "out" / name)).output.find("Pages:"), std::string::npos);
     }
     EXPECT_FALSE(fs::exists(dir / "out/Broken.pdf"));
-    EXPECT_EQ(Leftovers().size(), 2u);
+    EXPECT_EQ(Leftovers().size(), 2u) << ::testing::PrintToString(Leftovers());
 }
 
 TEST_F(PdfCommand, WrongUsageExitsTwo) {

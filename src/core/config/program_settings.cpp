@@ -40,6 +40,17 @@ ProgramSettings ParseProgramSettings(std::string_view text) {
         } else if (name == "PdfA") {
             const int on = Switch(value);
             if (on >= 0) s.pdfA = on == 1;
+        } else if (name == "WarmOffice" || name == "PaperPane") {
+            const int on = Switch(value);
+            if (on >= 0) (name == "WarmOffice" ? s.warmOffice : s.paperPane) = on == 1;
+        } else if (name == "PaperForm") {
+            int page = 0;
+            bool digits = !value.empty() && value.size() <= 3;
+            for (char c : value) {
+                if (c < '0' || c > '9') digits = false;
+                else page = page * 10 + (c - '0');
+            }
+            if (digits) s.paperForm = page;
         } else if (name == "RecoveryMinutes") {
             // A whole number of minutes; anything else keeps the default.
             int minutes = 0;
@@ -60,6 +71,9 @@ std::string FormatProgramSettings(const ProgramSettings& settings) {
     std::string out = std::string("PageFade=") + (settings.pageFade ? "1" : "0") + "\r\n";
     out += "RecoveryMinutes=" + std::to_string(settings.recoveryMinutes) + "\r\n";
     out += std::string("PdfA=") + (settings.pdfA ? "1" : "0") + "\r\n";
+    out += std::string("WarmOffice=") + (settings.warmOffice ? "1" : "0") + "\r\n";
+    out += std::string("PaperPane=") + (settings.paperPane ? "1" : "0") + "\r\n";
+    out += "PaperForm=" + std::to_string(settings.paperForm) + "\r\n";
     for (const std::string& line : settings.otherLines) out += line + "\r\n";
     return out;
 }

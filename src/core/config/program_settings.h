@@ -17,6 +17,12 @@ struct ProgramSettings {
     // 1 to 60); 0 turns the copies off.
     int recoveryMinutes = 2;
     bool pdfA = false;  // "PdfA": a saved or previewed PDF is made as PDF/A (the last choice)
+    // "WarmOffice": a headless office is kept running beside the window for fast PDFs.
+    bool warmOffice = true;
+    bool paperPane = false;  // "PaperPane": the printed form is shown beside the page
+    // "PaperForm": the page whose form the paper pane shows on General Information (0: the
+    // form shown last).
+    int paperForm = 0;
     std::vector<std::string> otherLines;  // lines of later versions, written back unchanged
 };
 

@@ -10,6 +10,10 @@ using Row = std::vector<std::string>;
 
 namespace {
 
+// The worksheet print-outs (pages 75 to 78) are built from the worksheets each time they are
+// printed: they are no change of the user's and are left out of the history.
+bool Kept(int page) { return page < 75 || page > 78; }
+
 WorksheetGrid& Grid(Worksheets& w, int sheet) {
     return sheet == 0 ? w.ASchedList : sheet == 1 ? w.ESchedList : w.TSchedList;
 }
@@ -68,6 +72,7 @@ ClientHistory::~ClientHistory() = default;
 void ClientHistory::Reset(const TAnswer& store, const Worksheets& sheets) {
     // Only the copies in use of either client can differ: a fresh shadow takes those.
     for (int p = 0; p < kPageCount; ++p) {
+        if (!Kept(p)) continue;
         CopyPage(store, *shadow_, p, CopiesInUse(store.PgCt(p), shadow_->PgCt(p)));
         shadow_->PgCt(p) = store.PgCt(p);
     }
@@ -80,6 +85,7 @@ void ClientHistory::Reset(const TAnswer& store, const Worksheets& sheets) {
 
 void ClientHistory::Absorb(const TAnswer& store, const Worksheets& sheets) {
     for (int p = 0; p < kPageCount; ++p) {
+        if (!Kept(p)) continue;
         CopyPage(store, *shadow_, p, CopiesInUse(store.PgCt(p), shadow_->PgCt(p)));
         shadow_->PgCt(p) = store.PgCt(p);
     }
@@ -91,6 +97,7 @@ bool ClientHistory::Record(std::string name, HistoryFocus focus, const TAnswer& 
     step.name = std::move(name);
     step.focus = focus;
     for (int p = 0; p < kPageCount; ++p) {
+        if (!Kept(p)) continue;
         const int before = shadow_->PgCt(p), after = store.PgCt(p);
         if (before != after) step.counts.push_back({p, before, after});
         const int copies = CopiesInUse(before, after);

@@ -171,8 +171,25 @@ std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions
                 ReportError(21535, jobs[i].pdf + " (no scratch folder can be made in " + folder.string() + ")");
             continue;
         }
+        // The warm office first; whatever it does not make goes to the one-shot run.
+        std::vector<size_t> cold;
+        for (size_t i : indices) {
+            const fs::path made = scratch.path / (fs::path(jobs[i].document).stem().string() + ".pdf");
+            if (options.warm && options.warm(fs::absolute(jobs[i].document).string(), made.string(), options.pdfa) &&
+                LooksLikePdf(made.string())) {
+                std::error_code ec;
+                fs::rename(made, jobs[i].pdf, ec);
+                if (ec) ReportError(21535, jobs[i].pdf + " (" + ec.message() + ")");
+                else written[i] = true;
+                continue;
+            }
+            std::error_code ec;
+            fs::remove(made, ec);  // a partial file the warm office left
+            cold.push_back(i);
+        }
+        if (cold.empty()) continue;
         std::vector<std::string> documents;
-        for (size_t i : indices) documents.push_back(fs::absolute(jobs[i].document).string());
+        for (size_t i : cold) documents.push_back(fs::absolute(jobs[i].document).string());
         const ProcessOutcome outcome =
             run(PdfConversionCommand(office, profile.path.string(), scratch.path.string(), options.pdfa, documents),
                 options.limit);
@@ -186,7 +203,7 @@ std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions
             continue;
         case ProcessOutcome::Status::TimedOut: {
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(options.limit).count();
-            for (size_t i : indices)
+            for (size_t i : cold)
                 ReportError(21525, std::to_string(seconds) + " s: " + jobs[i].document + " (" + office + ")");
             continue;
         }
@@ -194,7 +211,7 @@ std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions
             break;
         }
 
-        for (size_t i : indices) {
+        for (size_t i : cold) {
             const fs::path made = scratch.path / (fs::path(jobs[i].document).stem().string() + ".pdf");
             if (outcome.exitCode != 0 || !LooksLikePdf(made.string())) {
                 std::string why = outcome.exitCode != 0 ? "exit status " + std::to_string(outcome.exitCode)

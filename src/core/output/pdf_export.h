@@ -37,6 +37,10 @@ struct PdfOptions {
     // the office program worked); false keeps the old file and the job counts as not written
     // (the caller has said why). Unset: always.
     std::function<bool(const std::string& pdf)> mayReplace;
+    // An office already running, tried first for each document: writes the PDF of document
+    // (PDF/A-2b when pdfa) at the given path and returns true, or returns false, and the
+    // document is then converted by a one-shot run of the office program as usual.
+    std::function<bool(const std::string& document, const std::string& pdf, bool pdfa)> warm;
 };
 
 // One document to convert and the PDF it becomes. Within one conversion the documents'

@@ -51,6 +51,17 @@ std::vector<Blank> TooLongAnswers(const TAnswer& store, const MergeState& state,
     return found;
 }
 
+bool PrintPageCopies(TAnswer& store, const Worksheets& sheets, MergeState& state, const PrintFolders& folders,
+                     const std::vector<PrintedPage>& pages, const std::string& clientFileName, std::string& document) {
+    PrintHooks hooks;
+    hooks.countPrintoutPages = [&](int page) { CountPrintoutPages(store, sheets, page); };
+    hooks.buildPrintoutCopy = [&](int page, int copy) { BuildPrintoutCopy(store, sheets, page, copy, clientFileName); };
+    PrintJob job(store, state, folders, hooks, [](std::string_view text, double points) {
+        return TextWidthArial(text, points);
+    });
+    return job.AssemblePages(pages, document);
+}
+
 PrintFolders InstalledPrintFolders(const std::string& programFolder) {
     const std::string base = AddPathDelimiter(programFolder);
     return {base + "RTF", base + "DAT"};

@@ -24,6 +24,11 @@ bool PrintSelectedForms(TAnswer& store, const Worksheets& sheets, MergeState& st
 std::vector<Blank> TooLongAnswers(const TAnswer& store, const MergeState& state, const std::set<int>& rows,
                                   const BlankCatalogue* catalogue);
 
+// Merges just the given page copies (one form as the window shows it) into `document`, the
+// recalculation pass left to the caller. False, reported, when a template cannot be merged.
+bool PrintPageCopies(TAnswer& store, const Worksheets& sheets, MergeState& state, const PrintFolders& folders,
+                     const std::vector<PrintedPage>& pages, const std::string& clientFileName, std::string& document);
+
 // The folders of the installed templates and width files beside the program.
 PrintFolders InstalledPrintFolders(const std::string& programFolder);
 

@@ -170,6 +170,27 @@ bool PrintJob::Assemble(const std::set<int>& rows, std::string& document) {
     return true;
 }
 
+bool PrintJob::AssemblePages(const std::vector<PrintedPage>& pages, std::string& document) {
+    pages_.clear();
+    loaded_.clear();
+    std::string assembled;
+    bool first = true;
+    std::set<int> counted;
+    for (const PrintedPage& pc : pages) {
+        if (pc.page >= 75 && counted.insert(pc.page).second && hooks_.countPrintoutPages) hooks_.countPrintoutPages(pc.page);
+        if (pc.page >= 75 && hooks_.buildPrintoutCopy) hooks_.buildPrintoutCopy(pc.page, pc.copy);
+        if (!MergePage(pc.page, pc.copy, assembled, first)) return false;
+        first = false;
+        pages_.push_back(pc);
+    }
+    if (first) {
+        ReportError(23050, "the form has no pages");
+        return false;
+    }
+    document = std::move(assembled);
+    return true;
+}
+
 bool WritePrintDocument(const std::string& path, const std::string& document, std::string* error,
                         FileAccess access) {
     std::string out;

@@ -49,6 +49,10 @@ public:
     // `document` is then left as it was.
     bool Assemble(const std::set<int>& rows, std::string& document);
 
+    // Merges just these page copies, in order, without the recalculation pass (the caller
+    // has just run it): one form as the window shows it. False, reported, as Assemble.
+    bool AssemblePages(const std::vector<PrintedPage>& pages, std::string& document);
+
     // The page copies the last Assemble merged, in order.
     const std::vector<PrintedPage>& Pages() const { return pages_; }
 

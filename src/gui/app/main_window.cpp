@@ -212,6 +212,7 @@ void TfrmMain::FormCreate() {
     if (QFile::exists(IniPath()) && ReadINI(IniPath().toStdString(), settings)) writtenSettings_ = settings;
     programSettings = ReadProgramSettings(ProgramSettingsPath().toStdString());
     writtenProgramSettings_ = FormatProgramSettings(programSettings);
+    SetUpPaperPane();
     // A recovery copy is due the set minutes after the first change since the last copy; the
     // timer only looks whether one is due, which costs nothing while the client is unchanged.
     if (programSettings.recoveryMinutes > 0) {
@@ -264,6 +265,7 @@ void TfrmMain::BuildToolbars() {
         {"cbtnOverride", "cbtnSmlOverride", "Override", QStyle::SP_DialogApplyButton, "edit-undo", [this] { OverrideClick(false); }},
         {"cbtnCancelOverride", "cbtnSmlCancelOverride", "Cancel Override", QStyle::SP_DialogCancelButton, "edit-redo", [this] { OverrideClick(false); }},
         {"cbtnRefresh", "cbtnSmlRefresh", "Refresh", QStyle::SP_BrowserReload, "view-refresh", [this] { RefreshClick(); }},
+        {"cbtnPaper", "cbtnSmlPaper", "Paper", QStyle::SP_FileDialogInfoView, "document-print-preview", [this] { TogglePaperPane(); }},
         {"cbtnExit", "CornerButton12", "Exit", QStyle::SP_DialogCloseButton, "application-exit", [this] { ExitClick(); }},
     };
     pnlToolBar = new QWidget;

@@ -214,6 +214,12 @@ public:
     PdfTask* RunningPdf() const { return pdfTask_; }
     TfrmPrintPreview* Preview() const { return preview_; }
     QString LastPdfFile;  // the PDF saved last
+    // The printed form beside the page: shown or hidden (remembered), and the hook every pass
+    // calls so that it follows the answers.
+    class PaperPane* paperPane = nullptr;
+    void SetPaperPaneShown(bool on);
+    void PaperFollow();
+    bool PaperSettled() const;  // nothing waits to be merged, converted or drawn
     // The guardian's year: a new client for the next account, and the caseload window.
     void StartNextAccountClick();
     void ClientsClick();
@@ -367,6 +373,14 @@ private:
     int normalWidth_ = 0;                                 // the window's width at scale 100 %
     // A PDF being made in the background, its place in the status bar, and the preview.
     void StartPdfTask(const QString& pdf, bool pdfa, std::function<void(PdfTask&)> done);
+    // The paper pane beside the page (paper_commands.cpp).
+    void SetUpPaperPane();
+    void TogglePaperPane();
+    void MergePaper();
+    QAction* paperAction_ = nullptr;
+    QTimer* paperTimer_ = nullptr;
+    bool paperMerging_ = false;
+    int paperLastForm_ = 0;
     QPointer<PdfTask> pdfTask_;
     int handOffCount_ = 0;  // names the watch file of each hand-off
     QWidget* pdfProgress_ = nullptr;

@@ -319,6 +319,7 @@ void TfrmMain::RunPass(bool fillPage) {
     UpdateCheckForms();  // the list of blanks follows every pass, without taking the focus
     // What the user changed, with what the pass made of it, is one step of the history.
     RecordPendingStep();
+    PaperFollow();       // and so does the paper beside the page
 }
 
 void TfrmMain::MarkReportedFields(const std::vector<ErrorReport>& reports) {

@@ -1,6 +1,7 @@
 #include "output/pdf_task.h"
 
 #include "output/pdf_export.h"
+#include "output/warm_office_service.h"
 #include "run_process.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@ PdfTask::PdfTask(const QString& document, const QString& pdf, bool pdfa, QObject
     PdfOptions options;
     options.pdfa = pdfa;
     options.limit = limit;
+    options.warm = WarmConversion(limit, &cancel_);  // the warm office first, when it runs
     const std::vector<PdfJob> jobs = {{document.toStdString(), pdf.toStdString()}};
     worker_ = std::thread([this, jobs, options] {
         std::vector<ErrorReport> failures;
