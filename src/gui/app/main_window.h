@@ -312,6 +312,9 @@ private:
     // not shown again, at most one box is shown, and the fields holding bad text are marked.
     void RunPass(bool fillPage);
     void UpdateCheckForms();
+    // What Check Forms lists for the forms of `rows`: the blanks, and the answers too long for
+    // their blanks (the forms print "REDUCE TEXT" there), found by a merge that is thrown away.
+    std::vector<Blank> ChecklistOf(const std::set<int>& rows);
     QPointer<TfrmCheckForms> checkForms_;
     QPointer<TfrmCaseload> caseload_;
     std::optional<BlankCatalogue> catalogue_;
