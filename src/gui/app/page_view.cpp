@@ -84,6 +84,7 @@ bool TfrmMain::ShowPage(int tag, QString* failure) {
         DisplayControls(pnlMainForm);
         building_ = false;
         RecalculatePage(false);
+        DescribePage(root);
         FocusFieldTag(firstField);
     } else {
         building_ = false;
