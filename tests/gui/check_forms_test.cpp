@@ -131,6 +131,33 @@ private slots:
         QCOMPARE(win->CurrentPage, 1);
         QTRY_COMPARE(QApplication::focusWidget(), FieldWidget(0));
     }
+
+    void anAnswerTooLongForItsBlankIsListedUntilItIsShortened() {
+        Start();
+        QLineEdit* county = qobject_cast<QLineEdit*>(FieldWidget(0));
+        QVERIFY(county);
+        county->setFocus();
+        QTest::keyClicks(county, QString("Delaware and Franklin and Union and Marion and Morrow counties, jointly ").repeated(4));
+        QTest::keyClick(county, Qt::Key_Tab);
+        prompts->printSelection = [](TfrmSelectedForms& d) {
+            d.SetChecked(2, true);  // 15.0, whose caption prints the county
+            d.cbtnCheckForms->click();
+            return true;
+        };
+        win->SendToWordProcessor();
+        TfrmCheckForms* list = win->CheckFormsWindow();
+        QVERIFY(list);
+        QTreeWidgetItem* line = list->ItemOf({2, 0, 0});
+        QVERIFY(line);
+        QVERIFY2(line->text(0).startsWith("Too long, prints REDUCE TEXT: County"), qPrintable(line->text(0)));
+
+        // Shortened, the line goes.
+        county->setFocus();
+        county->selectAll();
+        QTest::keyClicks(county, "Delaware");
+        QTest::keyClick(county, Qt::Key_Tab);
+        QTRY_VERIFY(!list->ItemOf({2, 0, 0}));
+    }
 };
 
 QTEST_MAIN(CheckFormsTest)

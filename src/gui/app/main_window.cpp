@@ -199,6 +199,7 @@ void TfrmMain::FormCreate() {
 
     BuildMenus();
     BuildTree();
+    NameWindowParts();
 
     WordInstalledFlag = options_.wordInstalled ? options_.wordInstalled() : WordInstalled();
 
@@ -469,8 +470,13 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     const bool onPage = w && pnlMainForm && pnlMainForm->isAncestorOf(w);
     switch (event->type()) {
     case QEvent::KeyPress: {
-        if (!w || w->window() != this) break;
         auto* key = static_cast<QKeyEvent*>(event);
+        // F6 moves between the tree, the page and the Check Forms list, as in desktop programs.
+        if (w && key->key() == Qt::Key_F6 && (w->window() == this || (checkForms_ && w->window() == checkForms_))) {
+            CycleFocusPane(!(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        if (!w || w->window() != this) break;
         if (onPage && HandleOverrideKey(w, key)) return true;
         // Enter on a tree item runs it once (a click runs it through itemClicked).
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && w == TreeView1) {
@@ -522,6 +528,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::FocusIn:
+        if (onPage) lastPageFocus_ = w;
         if (onPage && !building_) ScrollOnEnter(w);
         break;
     case QEvent::FocusOut: {

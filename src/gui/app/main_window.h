@@ -318,6 +318,16 @@ private:
     // not shown again, at most one box is shown, and the fields holding bad text are marked.
     void RunPass(bool fillPage);
     void UpdateCheckForms();
+    // ---- what assistive technology reads (accessibility.cpp) ----
+    void NameWindowParts();
+    void DescribePage(QWidget* root);
+    void DescribeField(QWidget* field);
+    // F6 / Shift+F6: the focus to the next (previous) of the tree, the page and the Check Forms list.
+    void CycleFocusPane(bool forward);
+    QPointer<QWidget> lastPageFocus_;
+    // What Check Forms lists for the forms of `rows`: the blanks, and the answers too long for
+    // their blanks (the forms print "REDUCE TEXT" there), found by a merge that is thrown away.
+    std::vector<Blank> ChecklistOf(const std::set<int>& rows);
     QPointer<TfrmCheckForms> checkForms_;
     QPointer<TfrmCaseload> caseload_;
     std::optional<BlankCatalogue> catalogue_;

@@ -196,6 +196,7 @@ void TfrmMain::OverrideClick(bool fromMenu) {
     UpdateMenuItems();
     focused->setFocus();
     SetOverride(focused);
+    DescribeField(focused);  // a screen reader hears whether it is typed over now
 }
 
 void TfrmMain::SetOverride(QWidget* sender) {

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -84,6 +85,7 @@ bool TfrmMain::ShowPage(int tag, QString* failure) {
         DisplayControls(pnlMainForm);
         building_ = false;
         RecalculatePage(false);
+        DescribePage(root);
         FocusFieldTag(firstField);
     } else {
         building_ = false;
@@ -286,6 +288,11 @@ void TfrmMain::ShowInReportBar(const ErrorReport& report) {
     if (!instruction.empty()) text += "\n" + QString::fromStdString(instruction);
     ReportBarText->setText(text.trimmed());
     ReportBar->show();
+    // A screen reader says the report as it appears, without taking the focus from the typing.
+    ReportBar->setAccessibleName("Report");
+    ReportBar->setAccessibleDescription(text.trimmed());
+    QAccessibleEvent alert(ReportBar, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void TfrmMain::CloseReportBar() {

@@ -10,6 +10,7 @@
 #include "display/page_transfer.h"
 
 #include <QDir>
+#include <algorithm>
 #include <memory>
 #include <QTimer>
 #include <QStatusBar>
@@ -159,7 +160,7 @@ void TfrmMain::OpenCheckForms(const std::set<int>& chosen) {
     checkForms_->SetRows(rows);
     // The list shows the answers as they stand: the field being edited is committed first.
     RecalculatePage(true);
-    checkForms_->SetBlanks(FindBlanks(Answers(), *Catalogue(false), rows));
+    checkForms_->SetBlanks(ChecklistOf(rows));
     if (opening) {
         // Beside the page: against the right edge of the window, on the screen.
         const QRect frame = frameGeometry();
@@ -182,7 +183,35 @@ void TfrmMain::UpdateCheckForms() {
     if (!checkForms_ || !checkForms_->isVisible()) return;
     const BlankCatalogue* catalogue = Catalogue(false);
     if (!catalogue) return;
-    checkForms_->SetBlanks(FindBlanks(Answers(), *catalogue, checkForms_->Rows()));
+    checkForms_->SetBlanks(ChecklistOf(checkForms_->Rows()));
+}
+
+std::vector<Blank> TfrmMain::ChecklistOf(const std::set<int>& rows) {
+    const BlankCatalogue* catalogue = Catalogue(false);
+    if (!catalogue) return {};
+    std::vector<Blank> list = FindBlanks(Answers(), *catalogue, rows);
+    // Only the merge knows which answers do not fit their blanks. Its pass raised nothing new
+    // (the pass has just run): its reports are kept back, and so are the print-outs it rebuilds.
+    MergeState state;
+    std::string document;
+    bool merged = false;
+    {
+        ErrorRecorder quiet;
+        const PrintFolders printFolders{settings.rtfFolder, folders.datFolder};
+        try {
+            merged = PrintSelectedForms(Answers(), Sheets(), state, printFolders, rows,
+                                        FileNamePart(ClientFileName()).toStdString(), document);
+        } catch (const std::exception&) {
+            merged = false;
+        }
+    }
+    if (!merged) return list;
+    for (Blank b : TooLongAnswers(Answers(), state, rows, catalogue)) {
+        b.label = "Too long, prints REDUCE TEXT: " + (b.label.empty() ? "field " + std::to_string(b.where.field) : b.label);
+        list.push_back(std::move(b));
+    }
+    std::stable_sort(list.begin(), list.end(), [](const Blank& a, const Blank& b) { return a.row < b.row; });
+    return list;
 }
 
 void TfrmMain::JumpToAnswer(const FieldRef& source) {

@@ -2,6 +2,8 @@
 
 #include "display/field_labels.h"
 
+#include <QAccessible>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -145,6 +147,12 @@ void TfrmCheckForms::SetBlanks(const std::vector<Blank>& blanks) {
                                 .arg(forms == 1 ? "form" : "forms"));
     setWindowTitle(blanks.empty() ? QString("Check Forms - no blanks")
                                   : QString("Check Forms - %1 %2").arg(blanks.size()).arg(blanks.size() == 1 ? "blank" : "blanks"));
+    // A screen reader hears the count change while the user types on the page.
+    if (lblSummary->text() != lastSummary_) {
+        lastSummary_ = lblSummary->text();
+        QAccessibleEvent changed(lblSummary, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 QTreeWidgetItem* TfrmCheckForms::ItemOf(const FieldRef& where) const {

@@ -42,6 +42,7 @@ signals:
 private:
     std::set<int> rows_;
     std::vector<Blank> blanks_;
+    QString lastSummary_;  // said to assistive technology when it changes
 };
 
 } // namespace tlw::gui

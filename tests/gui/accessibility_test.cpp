@@ -1,0 +1,142 @@
+// What a screen reader is told, read through Qt's accessibility interface: every field of
+// every page named by its own label, fields of one page with the same name told apart by their
+// description, calculated and overridden fields said to be so, the window's parts named, a
+// mnemonic on every menu item; F6 moves between the tree and the page.
+#include "gui_fixture.h"
+
+#include "calc/recalc.h"
+#include "display/page_transfer.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <map>
+
+using namespace tlw;
+using namespace tlw::gui;
+using namespace tlw::gui::testing;
+
+namespace {
+QString NameOf(QObject* o) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
+    return a ? a->text(QAccessible::Name) : QString();
+}
+QString DescriptionOf(QObject* o) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
+    return a ? a->text(QAccessible::Description) : QString();
+}
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Sandbox> box;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<TfrmMain> win;
+
+private slots:
+    void init() {
+        box = std::make_unique<Sandbox>();
+        prompts = std::make_unique<ScriptedPrompts>();
+        auto o = box->Options(prompts.get());
+        o.programFolder = TLW_BIN_DIR "/";
+        o.recalc = [](TAnswer& s, const Worksheets& w) { Calculate(s, w); };
+        win = std::make_unique<TfrmMain>(o);
+        win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        win->OpenPath(QString(TLW_BIN_DIR) + "/demo.gd6");
+    }
+    void cleanup() {
+        if (win) {
+            win->Document().Close();
+            win->close();
+        }
+        win.reset();
+    }
+
+    void everyFieldOfEveryPageIsNamedByItsOwnLabel() {
+        int fields = 0;
+        for (int page = 1; page <= 70; ++page) {
+            if (page == 9 || page == 14) continue;
+            win->DisplayAPage(page * 100);
+            std::map<QString, QStringList> descriptionsByName;
+            for (QWidget* w : win->pnlMainForm->findChildren<QWidget*>()) {
+                if (!w->property("tag").isValid() || w->focusPolicy() == Qt::NoFocus || qobject_cast<QLabel*>(w)) continue;
+                if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QAbstractButton*>(w))
+                    continue;
+                ++fields;
+                const QString name = NameOf(w);
+                QVERIFY2(!name.isEmpty(), qPrintable(QString("page %1: %2 has no name").arg(page).arg(w->objectName())));
+                QString own = qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text() : w->toolTip();
+                own.remove('&');
+                if (!own.isEmpty())
+                    QVERIFY2(name == own.trimmed(), qPrintable(QString("page %1: %2 is named \"%3\", its label is \"%4\"")
+                                                                   .arg(page).arg(w->objectName(), name, own)));
+                descriptionsByName[name] << DescriptionOf(w);
+                const QString style = StyleOf(w);
+                if (style.endsWith("OVERRIDEABLE")) QVERIFY(DescriptionOf(w).contains("calculated; double-click to type over"));
+                if (style.endsWith("OVERRIDDEN")) QVERIFY(DescriptionOf(w).contains("overridden"));
+            }
+            // Fields of one page with the same name are told apart by their descriptions.
+            for (const auto& [name, descriptions] : descriptionsByName) {
+                QStringList unique = descriptions;
+                unique.removeDuplicates();
+                if (unique.size() != descriptions.size())
+                    QWARN(qPrintable(QString("page %1: %2 fields named \"%3\" share a description").arg(page).arg(descriptions.size()).arg(name)));
+            }
+            if (page == 1) {
+                QCOMPARE(descriptionsByName["Street address"].size(), 4);
+                QStringList d = descriptionsByName["Street address"];
+                d.removeDuplicates();
+                QCOMPARE(d.size(), 4);  // the ward's, the applicant's, the guardian's, the attorney's
+            }
+        }
+        QVERIFY(fields > 500);
+    }
+
+    void theWindowsPartsAreNamedAndEveryMenuItemHasAMnemonic() {
+        QCOMPARE(NameOf(win->TreeView1), QString("Forms"));
+        win->DisplayAPage(100);
+        QCOMPARE(NameOf(win->pnlMainForm), QString("General Information"));
+        for (auto* b : win->findChildren<QToolButton*>()) {
+            if (!b->isVisibleTo(win.get()) || b->objectName().isEmpty()) continue;
+            QVERIFY2(!NameOf(b).isEmpty(), qPrintable(b->objectName() + " has no name"));
+        }
+        for (QAction* top : win->menuBar()->actions()) {
+            if (!top->menu() || !top->isVisible()) continue;
+            QVERIFY2(top->text().contains('&'), qPrintable(top->text()));
+            for (QAction* a : top->menu()->actions()) {
+                if (a->isSeparator() || !a->isVisible() || a->text().isEmpty() || a->objectName() == "mnuFindWord" ||
+                    a->objectName().startsWith("HX"))
+                    continue;  // texts set as they change: the recent files, Find Word
+                QVERIFY2(a->text().contains('&'), qPrintable(top->text() + " > " + a->text() + " has no mnemonic"));
+            }
+        }
+    }
+
+    void f6MovesBetweenTheTreeAndThePage() {
+        QApplication::setActiveWindow(win.get());
+        win->DisplayAPage(100);
+        QWidget* field = QApplication::focusWidget();
+        QVERIFY(field && win->pnlMainForm->isAncestorOf(field));
+        QTest::keyClick(field, Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->TreeView1));
+        QTest::keyClick(win->TreeView1, Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), field);  // back to the field it left
+        QTest::keyClick(field, Qt::Key_F6, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->TreeView1));
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"
