@@ -81,7 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"too tall", kHead + "gap 1200\nfield 4 a text \"A\" \"a\"\n" + kCaption + "p {a}\n",
             "units but the page is 1200 high"},
         Bad{"label unquoted", kHead + "field 4 a text Label\n" + kCaption + "p {a}\n",
-            "unknown option Label"}),
+            "unknown option Label"},
+        Bad{"same label in a section",
+            kHead + "section \"Signatures\"\nfield 4 a text \"Telephone\"\nfield 5 b text \"Telephone\"\n" +
+                kCaption + "p {a} {b}\n",
+            "field 5 has the label \"Telephone\" of field 4 in the same section"},
+        Bad{"same label and part",
+            kHead + "section \"S\"\npart \"the attorney's\"\nfield 4 a text \"Name\"\nfield 5 b text \"Name\"\n" +
+                kCaption + "p {a} {b}\n",
+            "put a part line before one of them"}),
     [](const ::testing::TestParamInfo<Bad>& i) {
         std::string n = i.param.what;
         for (char& c : n)
@@ -198,3 +206,18 @@ TEST(Generator, TopRowsAlignTheirCellsAtTheTop) {
 }
 
 } // namespace
+
+TEST(Generator, APartTellsFieldsWithOneLabelApartUntilTheNextSection) {
+    const std::string source =
+        kHead + "section \"Signatures\"\npart \"the attorney's\"\nfield 4 a text \"Telephone\"\n" +
+        "part \"the guardian's\"\nfield 5 b text \"Telephone\"\nsection \"Other\"\nfield 6 c text \"Telephone\"\n" +
+        kCaption + "p {a} {b} {c}\n";
+    ASSERT_EQ(Problems(source), "");
+    const pagegen::Page page = pagegen::ParsePage(WriteSource("page5.page", source).string());
+    EXPECT_EQ(page.fields.at(4).part, "the attorney's");
+    EXPECT_EQ(page.fields.at(5).part, "the guardian's");
+    EXPECT_EQ(page.fields.at(6).part, "");  // a new section ends the part
+    const std::string ui = pagegen::WriteUi(page);
+    EXPECT_NE(ui.find("<property name=\"part\" stdset=\"0\"><string>the guardian's</string>"), std::string::npos)
+        << ui.substr(0, 2000);
+}

@@ -91,8 +91,13 @@ private slots:
             for (const auto& [name, descriptions] : descriptionsByName) {
                 QStringList unique = descriptions;
                 unique.removeDuplicates();
-                if (unique.size() != descriptions.size())
-                    QWARN(qPrintable(QString("page %1: %2 fields named \"%3\" share a description").arg(page).arg(descriptions.size()).arg(name)));
+                QVERIFY2(unique.size() == descriptions.size(),
+                         qPrintable(QString("page %1: %2 fields named \"%3\" share a description").arg(page).arg(descriptions.size()).arg(name)));
+            }
+            if (page == 41) {  // the attorney's and the conservator's telephone
+                QCOMPARE(descriptionsByName["Telephone"].size(), 2);
+                QVERIFY(descriptionsByName["Telephone"][0].startsWith("the attorney's; Signatures"));
+                QVERIFY(descriptionsByName["Telephone"][1].startsWith("the conservator's; Signatures"));
             }
             if (page == 1) {
                 QCOMPARE(descriptionsByName["Street address"].size(), 4);

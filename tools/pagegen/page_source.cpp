@@ -6,7 +6,9 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <tuple>
 
 namespace pagegen {
 namespace {
@@ -129,10 +131,26 @@ class Parser {
         }
         if (page_.number < 0) Fail(path_, lineNo, "no 'page' line");
         if (page_.hasScreen && page_.height <= 0) Fail(path_, lineNo, "no 'height' line");
+        RefuseFieldsToldAlike();
         return std::move(page_);
     }
 
   private:
+    // A screen reader tells a field by its label, its section and its part: two fields of
+    // one section with the same label need a part line each ("part \"the guardian's\"").
+    void RefuseFieldsToldAlike() const {
+        std::map<std::tuple<int, std::string, std::string>, const Field*> seen;
+        for (const auto& [index, f] : page_.fields) {
+            if (!f.onScreen) continue;
+            auto [at, fresh] = seen.emplace(std::make_tuple(f.section, f.label, f.part), &f);
+            if (!fresh)
+                Fail(path_, f.sourceLine,
+                     "field " + std::to_string(f.index) + " has the label \"" + f.label +
+                         "\" of field " + std::to_string(at->second->index) +
+                         " in the same section: put a part line before one of them");
+        }
+    }
+
     static std::string RestOf(const std::string& line) {
         size_t sp = line.find(' ');
         return sp == std::string::npos ? "" : Trim(line.substr(sp + 1));
@@ -177,6 +195,8 @@ class Parser {
 
     void Place(int index) {
         page_.fields[index].onScreen = true;
+        page_.fields[index].section = section_;
+        page_.fields[index].part = part_;
         ScreenItem it;
         it.type = ScreenItem::Type::Field;
         it.field = index;
@@ -248,6 +268,8 @@ class Parser {
         if (t.size() == 2 && t[1] == "short") {
             ScreenItem sec;
             sec.type = ScreenItem::Type::Section;
+            ++section_;
+            part_.clear();
             sec.text = "Case (from the General Information page)";
             page_.screen.push_back(sec);
             Field f;
@@ -273,6 +295,8 @@ class Parser {
         if (which.empty()) which = {0, 1, 2, 3};
         ScreenItem sec;
         sec.type = ScreenItem::Type::Section;
+        ++section_;
+        part_.clear();
         sec.text = "Case caption (from the General Information page)";
         page_.screen.push_back(sec);
         for (int i : which) {
@@ -357,7 +381,11 @@ class Parser {
             HeaderLine(t, n);
         } else if (key == "grid") {
             GridLine(t, n);
+        } else if (key == "part" && t.size() == 2 && IsQuoted(t[1])) {
+            part_ = Txt(t[1]);
         } else if (key == "section" && t.size() == 2) {
+            ++section_;
+            part_.clear();
             ScreenItem it;
             it.type = ScreenItem::Type::Section;
             it.text = Txt(t[1]);
@@ -383,6 +411,8 @@ class Parser {
 
     std::string path_;
     Page page_;
+    int section_ = 0;  // sections begun so far on the screen
+    std::string part_; // the part line in force, until the next section
 };
 
 } // namespace

@@ -43,6 +43,10 @@ struct Field {
     Calc calc = Calc::User;
     std::string label;     // what the field is, as the user reads it
     std::string prompt;    // ghost prompt of an edit
+    std::string part;      // whose or which row a field is, where its label alone repeats
+                           // in its section ("the attorney's", "next of kin 2"); told to a
+                           // screen reader after the label
+    int section = 0;       // the screen section it stands in (1, 2, ...; 0 before any)
     int width = 0;         // columns of the 12-column screen grid (0: the kind's default)
     int column = -1;       // first column on screen (-1: next free one)
     int lines = 0;         // memo height in lines

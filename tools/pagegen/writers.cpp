@@ -739,6 +739,9 @@ class UiBuilder {
                   "bold></font></property>\n";
         s += props;
         s += i2 + "<property name=\"toolTip\"><string>" + Xml(f.label) + "</string></property>\n";
+        if (!f.part.empty())
+            s += i2 + "<property name=\"part\" stdset=\"0\"><string>" + Xml(f.part) +
+                 "</string></property>\n";
         if (f.kind == Kind::Combo)
             for (const std::string& item : f.items)
                 s += i2 + "<item><property name=\"text\"><string>" + Xml(item) +

@@ -80,6 +80,8 @@ void TfrmMain::NameWindowParts() {
 void TfrmMain::DescribeField(QWidget* w) {
     const QString style = StyleOf(w);
     QStringList about;
+    // Whose or which row the field is, where its label repeats in its group ("the attorney's").
+    if (const QString part = w->property("part").toString(); !part.isEmpty()) about << part;
     if (const QString group = GroupOf(w); !group.isEmpty()) about << group;
     if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->placeholderText().isEmpty()) about << e->placeholderText();
     if (auto* m = qobject_cast<QPlainTextEdit*>(w); m && !m->placeholderText().isEmpty()) about << m->placeholderText();
