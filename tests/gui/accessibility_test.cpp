@@ -16,10 +16,12 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <map>
 
 using namespace tlw;
@@ -127,6 +129,57 @@ private slots:
                 QVERIFY2(a->text().contains('&'), qPrintable(top->text() + " > " + a->text() + " has no mnemonic"));
             }
         }
+    }
+
+    void eachCommandIsOneAccessibleButton() {
+        // Walks the tree of accessible objects from the window, as a screen reader does.
+        std::map<QString, int> buttonsNamed;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* a) {
+            if (!a || a->state().invisible) return;
+            if (a->role() == QAccessible::Button || a->role() == QAccessible::ButtonMenu) ++buttonsNamed[a->text(QAccessible::Name)];
+            for (int i = 0; i < a->childCount(); ++i) walk(a->child(i));
+        };
+        walk(QAccessible::queryAccessibleInterface(win.get()));
+        for (const char* command : {"New", "Open", "Save", "Print", "Assets", "Expenses", "Time", "Refresh", "Exit"})
+            QVERIFY2(buttonsNamed[command] == 1, qPrintable(QString("%1 buttons named %2").arg(buttonsNamed[command]).arg(command)));
+        QCOMPARE(buttonsNamed[""], 0);
+    }
+
+    void pageLabelsHaveMnemonicsThatReachTheirFields() {
+        QApplication::setActiveWindow(win.get());
+        QSet<QChar> menuLetters;
+        for (QAction* top : win->menuBar()->actions()) {
+            const QString t = top->text();
+            if (t.indexOf('&') >= 0) menuLetters.insert(t[t.indexOf('&') + 1].toLower());
+        }
+        for (int page : {100, 1500, 4100}) {
+            win->DisplayAPage(page);
+            int labelled = 0;
+            for (QLabel* label : win->pnlMainForm->findChildren<QLabel*>()) {
+                if (!label->objectName().endsWith("Caption") || !label->isVisible()) continue;
+                QVERIFY2(label->buddy(), qPrintable(label->objectName() + " has no field"));
+                const QString t = label->text();
+                const qsizetype amp = t.indexOf('&');
+                QVERIFY2(amp >= 0, qPrintable(label->objectName() + " has no mnemonic"));
+                QVERIFY2(!menuLetters.contains(t[amp + 1].toLower()), qPrintable(t + " takes a menu's letter"));
+                ++labelled;
+            }
+            QVERIFY(labelled > 5);
+        }
+        // Alt+the letter of "Case number" on General Information moves to its field.
+        win->DisplayAPage(100);
+        auto* label = win->pnlMainForm->findChild<QLabel*>("lblCasenoCaption");
+        QVERIFY(label && label->buddy());
+        const QString t = label->text();
+        const QChar letter = t[t.indexOf('&') + 1].toLower();
+        // Letters shared by several labels go to each field in turn.
+        QWidget* reached = nullptr;
+        for (int i = 0; i < 20 && reached != label->buddy(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_A + (letter.unicode() - 'a')), Qt::AltModifier);
+            reached = QApplication::focusWidget();
+            QVERIFY(reached && win->pnlMainForm->isAncestorOf(reached));
+        }
+        QCOMPARE(reached, label->buddy());
     }
 
     void f6MovesBetweenTheTreeAndThePage() {

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <map>
 #include <set>
 
 namespace tlw::gui {
@@ -45,7 +47,7 @@ void AddMnemonics(QMenu* menu) {
     const auto actions = menu->actions();
     for (QAction* a : actions) {
         const QString t = a->text();
-        const int amp = t.indexOf('&');
+        const qsizetype amp = t.indexOf('&');
         if (amp >= 0 && amp + 1 < t.size() && t[amp + 1] != '&') taken.insert(t[amp + 1].toLower());
     }
     for (QAction* a : actions) {
@@ -64,9 +66,96 @@ void AddMnemonics(QMenu* menu) {
     }
 }
 
+// The caption bar under the icon toolbar repeats its commands as words for the eye; a screen
+// reader hears each command once, from the icon toolbar. The bar stands in the tree of
+// accessible objects as an invisible pane without children.
+class CaptionBarAccessible : public QAccessibleWidget {
+  public:
+    explicit CaptionBarAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Pane) {}
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+};
+
+QAccessibleInterface* CaptionBarFactory(const QString&, QObject* object) {
+    if (auto* w = qobject_cast<QWidget*>(object); w && w->objectName() == "pnlCaptionButtonBar")
+        return new CaptionBarAccessible(w);
+    return nullptr;
+}
+
+// The letters the menu bar's mnemonics take (Alt+F opens File): a page label never takes them.
+std::set<QChar> MenuBarLetters(QMenuBar* bar) {
+    std::set<QChar> letters;
+    for (QAction* a : bar->actions()) {
+        const QString t = a->text();
+        const qsizetype amp = t.indexOf('&');
+        if (amp >= 0 && amp + 1 < t.size() && t[amp + 1] != '&') letters.insert(t[amp + 1].toLower());
+    }
+    return letters;
+}
+
+// The field a caption label stands over: lblCountyCaption labels edtCounty (or memCounty,
+// cbxCounty, rbnCounty, cmbCounty).
+QWidget* FieldOfCaption(QWidget* root, const QLabel* label) {
+    const QString name = label->objectName();
+    if (!name.startsWith("lbl") || !name.endsWith("Caption")) return nullptr;
+    const QString stem = name.mid(3, name.size() - 3 - 7);
+    for (const char* prefix : {"edt", "mem", "cbx", "rbn", "cmb"})
+        if (auto* w = root->findChild<QWidget*>(prefix + stem)) return w;
+    return nullptr;
+}
+
+// Gives each caption label of a page a mnemonic that moves to its field (Alt+letter): the first
+// letter of a word that no other label of the page and no menu has taken, else any such letter;
+// when the page has more labels than letters, a letter is shared and Alt+letter goes to each of
+// its fields in turn. The label's visible text stays the same, only underlined.
+void GiveLabelsMnemonics(QWidget* root, const std::set<QChar>& reserved) {
+    std::vector<std::pair<QLabel*, QWidget*>> labelled;
+    for (QLabel* label : root->findChildren<QLabel*>())
+        if (QWidget* field = FieldOfCaption(root, label); field && !label->text().contains('&'))
+            labelled.emplace_back(label, field);
+    // In reading order: top to bottom, left to right.
+    auto at = [root](QWidget* w) { return w->mapTo(root, QPoint(0, 0)); };
+    std::stable_sort(labelled.begin(), labelled.end(), [&](const auto& a, const auto& b) {
+        const QPoint pa = at(a.first), pb = at(b.first);
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    std::map<QChar, int> uses;
+    for (const auto& [label, field] : labelled) {
+        const QString t = label->text();
+        // A letter used `most` times so far on the page: fewest first, a word's first letter first.
+        auto usable = [&](int i, int most) {
+            const QChar c = t[i].toLower();
+            return t[i].isLetter() && !reserved.count(c) && uses[c] == most;
+        };
+        int pick = -1;
+        for (int most = 0; pick < 0 && most < 64; ++most) {
+            for (int i = 0; i < t.size() && pick < 0; ++i)
+                if ((i == 0 || t[i - 1] == ' ') && usable(i, most)) pick = i;
+            for (int i = 0; i < t.size() && pick < 0; ++i)
+                if (usable(i, most)) pick = i;
+        }
+        if (pick < 0) continue;
+        ++uses[t[pick].toLower()];
+        label->setText(t.left(pick) + '&' + t.mid(pick));
+        label->setBuddy(field);
+    }
+}
+
 } // namespace
 
 void TfrmMain::NameWindowParts() {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(CaptionBarFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     TreeView1->setAccessibleName("Forms");
     VertScrollBox1->setAccessibleName("Page");
     // The icon buttons show no text: each is named by its command.
@@ -103,6 +192,7 @@ void TfrmMain::DescribePage(QWidget* root) {
         pnlMainForm->setAccessibleName(Plain(title->text()));
         VertScrollBox1->setAccessibleName(Plain(title->text()));
     }
+    GiveLabelsMnemonics(root, MenuBarLetters(menuBar()));
     for (QWidget* w : root->findChildren<QWidget*>()) {
         if (!w->property("tag").isValid() || qobject_cast<QLabel*>(w)) continue;
         if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QAbstractButton*>(w)) continue;
