@@ -86,6 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
             kHead + "section \"Signatures\"\nfield 4 a text \"Telephone\"\nfield 5 b text \"Telephone\"\n" +
                 kCaption + "p {a} {b}\n",
             "field 5 has the label \"Telephone\" of field 4 in the same section"},
+        Bad{"label wider than its field",
+            kHead + "field 4 a text w=2 \"Date the guardian last saw the ward\"\n" + kCaption + "p {a}\n",
+            "is wider than its field"},
         Bad{"same label and part",
             kHead + "section \"S\"\npart \"the attorney's\"\nfield 4 a text \"Name\"\nfield 5 b text \"Name\"\n" +
                 kCaption + "p {a} {b}\n",
@@ -164,7 +167,7 @@ TEST(Generator, SecondPagesCarryTheCaseNumberAloneAndEstimateBoxesTheirOwnTag) {
     const pagegen::Page page = pagegen::ParsePage(
         WriteSource("page5.page",
                     "page 5\ntitle Second page\nheight 1200\nscreen\nheader short\n"
-                    "field 4 value text \"Value\" \"v\"\nfield 6 value_est estimate \"Estimated\"\n"
+                    "field 4 value text \"Value\" \"v\"\nfield 6 value_est estimate w=2 \"Estimated\"\n"
                     "paper\ncaption\np Worth {value:1.2} {value_est}\n")
             .string());
     const auto problems = pagegen::CheckPage(page);

@@ -5,6 +5,7 @@
 #include "gui_fixture.h"
 
 #include "calc/recalc.h"
+#include "display/page_colours.h"
 #include "display/page_transfer.h"
 
 #include <QAbstractButton>
@@ -180,6 +181,80 @@ private slots:
             QVERIFY(reached && win->pnlMainForm->isAncestorOf(reached));
         }
         QCOMPARE(reached, label->buddy());
+    }
+
+    void aDarkDesktopGivesThePageItsColours() {
+        const QPalette before = QApplication::palette();
+        QPalette dark(QColor(0x2d, 0x2d, 0x2d));
+        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        dark.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
+        dark.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+        QApplication::setPalette(dark);
+        QApplication::processEvents();
+        QCOMPARE(CurrentPageColours().page, QColor(0x1e, 0x1e, 0x1e));
+        QVERIFY(qApp->styleSheet().contains("#1e1e1e"));
+        win->DisplayAPage(100);
+        auto* county = win->pnlMainForm->findChild<QLabel*>("lblCountyCaption");
+        QVERIFY(county);
+        QVERIFY(ContrastRatio(county->palette().color(QPalette::WindowText), CurrentPageColours().page) >= 4.5);
+        QApplication::setPalette(before);
+        QApplication::processEvents();
+        QCOMPARE(CurrentPageColours().page, QColor(Qt::white));
+    }
+
+    void largerDesktopTextCutsNoLabel_data() {
+        QTest::addColumn<double>("points");
+        QTest::newRow("9 pt, the usual") << 9.0;
+        QTest::newRow("12 pt") << 12.0;
+        QTest::newRow("16 pt") << 16.0;
+    }
+
+    void largerDesktopTextCutsNoLabel() {
+        QFETCH(double, points);
+        const QFont before = QApplication::font();
+        QFont larger = before;
+        larger.setPointSizeF(points);
+        QApplication::setFont(larger);
+        for (int page : {100, 1500, 2300, 3700, 4100}) {
+            win->DisplayAPage(page);
+            int labels = 0;
+            for (QLabel* label : win->pnlMainForm->findChildren<QLabel*>()) {
+                if (!label->objectName().endsWith("Caption") || !label->isVisible()) continue;
+                QString text = label->text();
+                text.remove('&');
+                const int needed = label->fontMetrics().horizontalAdvance(text);
+                QVERIFY2(needed <= label->width(), qPrintable(QString("page %1 at %2 pt: \"%3\" needs %4 pixels, has %5")
+                                                                  .arg(page / 100).arg(points).arg(text).arg(needed).arg(label->width())));
+                QVERIFY2(label->fontMetrics().height() <= label->height() + 2,
+                         qPrintable(QString("page %1 at %2 pt: \"%3\" is cut at the foot").arg(page / 100).arg(points).arg(text)));
+                ++labels;
+            }
+            QVERIFY(labels > 3);
+        }
+        QApplication::setFont(before);
+    }
+
+    void desktopTextScale_data() {
+        QTest::addColumn<double>("points");
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<double>("geometry");
+        QTest::addColumn<double>("font");
+        QTest::newRow("9 pt at 96 dpi") << 9.0 << 96.0 << 1.0 << 1.0;
+        QTest::newRow("10 pt at 96 dpi") << 10.0 << 96.0 << 1.0 << 1.0;
+        QTest::newRow("15 pt at 96 dpi") << 15.0 << 96.0 << 1.5 << 1.5;
+        QTest::newRow("9 pt at 144 dpi") << 9.0 << 144.0 << 1.5 << 1.0;
+        QTest::newRow("12 pt at 120 dpi") << 12.0 << 120.0 << 1.5 << 1.2;
+        QTest::newRow("8 pt at 72 dpi, never smaller") << 8.0 << 72.0 << 1.0 << 1.0;
+    }
+
+    void desktopTextScale() {
+        QFETCH(double, points);
+        QFETCH(double, dpi);
+        QFETCH(double, geometry);
+        QFETCH(double, font);
+        const TextScale t = DesktopTextScale(points, dpi);
+        QVERIFY(std::abs(t.geometry - geometry) < 1e-9);
+        QVERIFY(std::abs(t.font - font) < 1e-9);
     }
 
     void f6MovesBetweenTheTreeAndThePage() {

@@ -2,6 +2,8 @@
 // client-file commands and the keyboard.
 #include "gui_fixture.h"
 
+#include "display/page_colours.h"
+
 #include "files/client_file.h"
 
 #include <QCheckBox>
@@ -144,7 +146,7 @@ private slots:
         win->RecalculatePage(false);
         QVERIFY(!calc->isReadOnly());
         QCOMPARE(calc->property("styleLookup").toString(), QString("EDITOVERRIDDEN"));
-        QCOMPARE(calc->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QCOMPARE(calc->palette().color(QPalette::Text), CurrentPageColours().overriddenText);
         QCOMPARE(calc->text(), QString("typed"));
     }
 

@@ -3,6 +3,8 @@
 // twice.
 #include "gui_fixture.h"
 
+#include "display/page_colours.h"
+
 #include "output/text_render.h"
 #include "worksheets/worksheet_window.h"
 
@@ -164,7 +166,7 @@ private slots:
         auto* memo = Field<QPlainTextEdit>("memPowers");
         QCOMPARE(memo->property("styleLookup").toString(), QString("MEMOOVERRIDDEN"));
         QVERIFY(!memo->isReadOnly());
-        QCOMPARE(memo->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QCOMPARE(memo->palette().color(QPalette::Text), CurrentPageColours().overriddenText);
         memo->setFocus();
         QApplication::processEvents();
         // The command offered is Cancel Override, and the wording survives the passes.

@@ -1,6 +1,8 @@
 // Continuation copies, override mode, the option commands and the settings dialogs.
 #include "gui_fixture.h"
 
+#include "display/page_colours.h"
+
 #include "app/small_dialogs.h"
 #include "platform/platform.h"
 #include "config/settings_dialogs.h"
@@ -169,7 +171,7 @@ private slots:
         calc = Field<QLineEdit>("edtCalc");
         QVERIFY(!calc->isReadOnly());
         QCOMPARE(calc->property("styleLookup").toString(), QString("EDITOVERRIDDEN"));
-        QCOMPARE(calc->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QCOMPARE(calc->palette().color(QPalette::Text), CurrentPageColours().overriddenText);
         QVERIFY(win->Button("cbtnOverride")->isHidden());
         QVERIFY(!win->Button("cbtnCancelOverride")->isHidden());
         calc->selectAll();
@@ -187,7 +189,7 @@ private slots:
         calc = Field<QLineEdit>("edtCalc");
         QVERIFY(calc->isReadOnly());
         QCOMPARE(calc->text(), QString("computed"));
-        QCOMPARE(calc->palette().color(QPalette::Text), QColor(0, 0, 0));
+        QCOMPARE(calc->palette().color(QPalette::Text), CurrentPageColours().calculatedText);
     }
 
     void overrideFromAMenuWithNoFieldInFocusDoesNothing() {

@@ -1,5 +1,7 @@
 #include "writers.h"
 
+#include "worksheets/text_measure.h"
+
 #include "answers/page_tables.h"
 #include "util/cp1252.h"
 
@@ -555,7 +557,7 @@ class UiBuilder {
         const std::string number = page_.form.empty() ? "" : "Form " + page_.form;
         if (!number.empty()) {
             body +=
-                Label("lblFormNumber", number, {kMargin, y, 300, 20}, 10, false, "color: #555555;");
+                Label("lblFormNumber", number, {kMargin, y, 300, 20}, 10, false, "muted");
             y += 20;
         }
         body += Label("lblFormTitle", page_.title, {kMargin, y, kPageWidth - 2 * kMargin, 32}, 16,
@@ -644,7 +646,11 @@ class UiBuilder {
         s += ind + " <property name=\"font\"><font><family>Arial</family><pointsize>" +
              std::to_string(points) + "</pointsize>" +
              (bold ? "<bold>true</bold>" : "<bold>false</bold>") + "</font></property>\n";
-        if (!style.empty())
+        // A muted label (the form number, a note) is drawn in the program's muted colour,
+        // chosen to stay readable in the desktop's colour scheme.
+        if (style == "muted")
+            s += ind + " <property name=\"muted\" stdset=\"0\"><bool>true</bool></property>\n";
+        else if (!style.empty())
             s += ind + " <property name=\"styleSheet\"><string>" + Xml(style) +
                  "</string></property>\n";
         s += ind + " <property name=\"text\"><string>" + Xml(text) + "</string></property>\n";
@@ -685,9 +691,9 @@ class UiBuilder {
             style = f.calc == Calc::Kept ? "CHECKBOXOVERRIDEABLE" : "";
             if (f.calc == Calc::Always) {
                 style = f.kind == Kind::Radio ? "" : "CHECKBOXREADONLY";
+                // Shown, not greyed out (the program's style sheet gives it the labels'
+                // colour): the box tells the user what the forms will print.
                 props += Prop(i2, "enabled", "<bool>false</bool>");
-                // Shown, not greyed out: the box tells the user what the forms will print.
-                props += Prop(i2, "styleSheet", "<string>color: #202020;</string>");
             }
             // In a grid the column heading says what the box is.
             // An estimate box shows "EST" while ticked; the program sets its caption.
@@ -789,6 +795,12 @@ class UiBuilder {
                 const bool boxy = p.f->kind == Kind::Check || p.f->kind == Kind::Radio;
                 int h = p.f->compact ? kGridRowH : boxy ? kCheckH : kEditH;
                 if (p.f->kind == Kind::Memo) h = ctrlH;
+                if (!boxy && !p.f->compact && tlw::TextWidthArial(p.f->label, 10) > W(p.w))
+                    throw SourceError(page_.sourcePath + ":" + std::to_string(p.f->sourceLine) +
+                                      ": the label \"" + p.f->label + "\" is wider than its field (" +
+                                      std::to_string(static_cast<int>(tlw::TextWidthArial(p.f->label, 10))) +
+                                      " of " + std::to_string(W(p.w)) +
+                                      " pixels): the screen would cut it; shorten it or widen the field");
                 if (!boxy && !p.f->compact)
                     kids += Label("lbl" + CamelName(p.f->name) + "Caption", p.f->label,
                                   {X(p.col), cy, W(p.w), kCaptionH}, 10, false, "", false, 0, ind);
@@ -826,7 +838,7 @@ class UiBuilder {
                 col = 0;
                 const int h = TextHeight(it->text, W(12));
                 kids += Label("lblNote", it->text, {X(0), cy, W(12), h}, 10, false,
-                              "color: #404040;", true, 0, ind);
+                              "muted", true, 0, ind);
                 cy += h + 6;
                 break;
             }

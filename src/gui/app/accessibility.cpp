@@ -4,6 +4,7 @@
 // between the tree, the page and the Check Forms list.
 #include "app/main_window.h"
 
+#include "display/page_colours.h"
 #include "display/page_transfer.h"
 
 #include <QAbstractButton>
@@ -164,6 +165,14 @@ void TfrmMain::NameWindowParts() {
     for (QAction* a : menuBar()->actions())
         if (a->menu()) AddMnemonics(a->menu());
     if (popMain) AddMnemonics(popMain);
+}
+
+void TfrmMain::ApplyColourScheme() {
+    const PageColours colours = PageColoursFor(QApplication::palette());
+    SetCurrentPageColours(colours);
+    applyingColours_ = true;
+    qApp->setStyleSheet(PageStyleSheet(colours));
+    applyingColours_ = false;
 }
 
 void TfrmMain::DescribeField(QWidget* w) {

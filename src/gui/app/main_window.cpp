@@ -40,29 +40,6 @@
 
 namespace tlw::gui {
 
-namespace {
-
-const char* const kStyleSheet = R"(
-QLineEdit[styleLookup="EDITREADONLY"] { background: #fff8dc; }
-QLineEdit[styleLookup="EDITOVERRIDDEN"] { background: #f0ffff; color: #ff0000; }
-QLineEdit[styleLookup="EDITOVERRIDEABLE"] { background: #fdfdf6; }
-QPlainTextEdit[styleLookup="MEMOOVERRIDEABLE"] { background: #fdfdf6; }
-QPlainTextEdit[styleLookup="MEMOOVERRIDDEN"] { background: #f0ffff; color: #ff0000; }
-QCheckBox[styleLookup="CHECKBOXOVERRIDDEN"] { color: #ff0000; }
-QLineEdit[conversionError="true"], QPlainTextEdit[conversionError="true"] { border: 2px solid #c0392b; background: #fdecea; }
-#lblPageOfCopies { font-weight: bold; padding: 0 8px; }
-#ReportBar { background: #fff4ce; border-bottom: 1px solid #d9b44a; }
-#ReportBarText { color: #3b2f00; }
-#pnlMainForm { background: white; }
-#pnlToolBar, #pnlCaptionButtonBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7f9fb, stop:1 #dde4ec); }
-#pnlToolBar QToolButton { border: 1px solid transparent; border-radius: 4px; padding: 2px; }
-#pnlToolBar QToolButton:hover { border-color: #2a9d8f; background: #d8f3ef; }
-#pnlCaptionButtonBar QToolButton { border: none; padding: 0 4px; font-size: 11px; }
-#pnlCaptionButtonBar QToolButton:hover { color: #1f7a6f; text-decoration: underline; }
-)";
-
-} // namespace
-
 TfrmMain::TfrmMain(MainWindowOptions options) : options_(std::move(options)) {
     setObjectName("frmMain");
     setWindowTitle("Tallowby");
@@ -74,7 +51,7 @@ TfrmMain::TfrmMain(MainWindowOptions options) : options_(std::move(options)) {
     }
     if (!options_.screenSize) options_.screenSize = PrimaryScreenSize;
     InstallErrorHandler();
-    qApp->setStyleSheet(kStyleSheet);
+    ApplyColourScheme();
     // An empty client until the settings name the template client file (FormCreate).
     DocumentSettings document;
     document.recoveryFolder = RecoveryFolder(options_.home.toStdString());
@@ -469,6 +446,10 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     const bool onPage = w && pnlMainForm && pnlMainForm->isAncestorOf(w);
     switch (event->type()) {
+    case QEvent::ApplicationPaletteChange:
+        // The desktop's colour scheme changed: the page's colours follow.
+        if (watched == qApp && !applyingColours_) ApplyColourScheme();
+        break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         // F6 moves between the tree, the page and the Check Forms list, as in desktop programs.

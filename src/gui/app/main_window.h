@@ -67,6 +67,14 @@ struct MainWindowOptions {
     std::function<bool(const QString& program, const QString& file, const QString& folder)> startProgram;
 };
 
+// How much larger than its design a page is drawn on a desktop with larger text: the controls'
+// geometry and their fonts' point sizes (a higher font resolution enlarges the points already).
+struct TextScale {
+    double geometry = 1.0;
+    double font = 1.0;
+};
+TextScale DesktopTextScale(double desktopPointSize, double logicalDpi);
+
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -320,11 +328,15 @@ private:
     void UpdateCheckForms();
     // ---- what assistive technology reads (accessibility.cpp) ----
     void NameWindowParts();
+    // Chooses the page's colours from the desktop's palette (light, dark or high contrast) and
+    // sets the style sheet; again whenever the palette changes.
+    void ApplyColourScheme();
     void DescribePage(QWidget* root);
     void DescribeField(QWidget* field);
     // F6 / Shift+F6: the focus to the next (previous) of the tree, the page and the Check Forms list.
     void CycleFocusPane(bool forward);
     QPointer<QWidget> lastPageFocus_;
+    bool applyingColours_ = false;
     // What Check Forms lists for the forms of `rows`: the blanks, and the answers too long for
     // their blanks (the forms print "REDUCE TEXT" there), found by a merge that is thrown away.
     std::vector<Blank> ChecklistOf(const std::set<int>& rows);

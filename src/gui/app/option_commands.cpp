@@ -383,11 +383,23 @@ void TfrmMain::PreferencesClick() {
     SettingsChanged();
 }
 
+TextScale DesktopTextScale(double desktopPointSize, double logicalDpi) {
+    // The pages are laid out for 10-point text at 96 dots an inch; a desktop set to larger
+    // text (a larger font, or a higher font resolution) gets pages as much larger, never smaller.
+    TextScale t;
+    t.font = desktopPointSize > 10.0 ? desktopPointSize / 10.0 : 1.0;
+    const double dpi = logicalDpi > 96.0 ? logicalDpi / 96.0 : 1.0;
+    t.geometry = t.font * dpi;
+    return t;
+}
+
 void TfrmMain::ApplyPageScale(QWidget* root) {
-    if (std::abs(PageScale - 1.0) < 1e-9) return;
+    const TextScale desktop = DesktopTextScale(QApplication::font().pointSizeF(), root->logicalDpiY());
+    if (std::abs(PageScale - 1.0) < 1e-9 && std::abs(desktop.geometry - 1.0) < 1e-9) return;
     // A page is scaled by its controls' geometry and fonts; the controls stay real
     // widgets, so typing and tabbing work at every scale.
-    const double s = PageScale;
+    const double s = PageScale * desktop.geometry;
+    const double fontScale = PageScale * desktop.font;
     auto scaleRect = [s](const QRect& r) {
         return QRect(std::lround(r.x() * s), std::lround(r.y() * s), std::max(1L, std::lround(r.width() * s)),
                      std::max(1L, std::lround(r.height() * s)));
@@ -399,7 +411,7 @@ void TfrmMain::ApplyPageScale(QWidget* root) {
         if (w->parentWidget() && w->parentWidget()->layout()) continue;  // laid out by its parent
         w->setGeometry(scaleRect(w->geometry()));
         QFont f = w->font();
-        if (f.pointSizeF() > 0) f.setPointSizeF(std::max(1.0, f.pointSizeF() * s));
+        if (f.pointSizeF() > 0) f.setPointSizeF(std::max(1.0, f.pointSizeF() * fontScale));
         else if (f.pixelSize() > 0) f.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pixelSize() * s))));
         w->setFont(f);
         // A check box's square is drawn at the style's size whatever its font: it is scaled too.

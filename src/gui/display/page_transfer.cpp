@@ -1,5 +1,7 @@
 #include "display/page_transfer.h"
 
+#include "display/page_colours.h"
+
 #include "calc/numeric.h"
 #include "errors/report_error.h"
 #include "output/text_render.h"
@@ -73,7 +75,7 @@ void ApplyOverrideLook(QLineEdit* e, bool overridden) {
     SetStyle(e, overridden ? "EDITOVERRIDDEN" : "EDITOVERRIDEABLE");
     e->setReadOnly(!overridden);
     QPalette pal = e->palette();
-    pal.setColor(QPalette::Text, overridden ? QColor(0xFF, 0, 0) : QColor(0, 0, 0));
+    pal.setColor(QPalette::Text, overridden ? CurrentPageColours().overriddenText : CurrentPageColours().calculatedText);
     e->setPalette(pal);
 }
 
@@ -112,7 +114,7 @@ void FillOne(QWidget* w, const TAnswer& store, int page, int copy) {
             SetStyle(m, overridden ? "MEMOOVERRIDDEN" : "MEMOOVERRIDEABLE");
             m->setReadOnly(!overridden);
             QPalette pal = m->palette();
-            pal.setColor(QPalette::Text, overridden ? QColor(0xFF, 0, 0) : QColor(0, 0, 0));
+            pal.setColor(QPalette::Text, overridden ? CurrentPageColours().overriddenText : CurrentPageColours().calculatedText);
             m->setPalette(pal);
         }
     } else if (auto* c = qobject_cast<QCheckBox*>(w)) {

@@ -1,0 +1,106 @@
+// The page's colours stay readable in every colour scheme of the desktop: the calculated and
+// overridden texts, the labels, the notes and the message bar keep 4.5:1 against what they
+// stand on, the focus frame 3:1; the overridden text stays red, the calculated black on a light
+// desktop.
+#include "display/page_colours.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+
+#include <memory>
+
+using namespace tlw::gui;
+
+namespace {
+QPalette Scheme(const QColor& window, const QColor& base, const QColor& text, const QColor& highlight) {
+    QPalette p(window);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, base);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Highlight, highlight);
+    return p;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(QPalette)
+
+class PageColoursTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void contrast_data() {
+        QTest::addColumn<QPalette>("palette");
+        QTest::addColumn<bool>("light");
+        std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+        QTest::newRow("light (Fusion)") << fusion->standardPalette() << true;
+        QTest::newRow("dark") << Scheme(QColor(0x2d, 0x2d, 0x2d), QColor(0x1e, 0x1e, 0x1e), QColor(0xe0, 0xe0, 0xe0), QColor(0x2a, 0x82, 0xda)) << false;
+        QTest::newRow("dark, dim text") << Scheme(QColor(0x20, 0x20, 0x20), QColor(0x20, 0x20, 0x20), QColor(0x70, 0x70, 0x70), QColor(0x30, 0x30, 0x60)) << false;
+        QTest::newRow("high contrast, black on white") << Scheme(Qt::white, Qt::white, Qt::black, Qt::black) << false;
+        QTest::newRow("high contrast, white on black") << Scheme(Qt::black, Qt::black, Qt::white, QColor(0x00, 0xff, 0xff)) << false;
+        QTest::newRow("high contrast, yellow on black") << Scheme(Qt::black, Qt::black, Qt::yellow, Qt::yellow) << false;
+        QTest::newRow("light, pale text") << Scheme(QColor(0xf4, 0xf4, 0xf4), Qt::white, QColor(0x99, 0x99, 0x99), QColor(0xcc, 0xdd, 0xff)) << true;
+    }
+
+    void contrast() {
+        QFETCH(QPalette, palette);
+        QFETCH(bool, light);
+        const PageColours c = PageColoursFor(palette);
+        const std::pair<const char*, QColor> grounds[] = {{"page", c.page},          {"field", c.field},
+                                                          {"read-only", c.readOnly},  {"overrideable", c.overrideable},
+                                                          {"overridden", c.overridden}};
+        const std::pair<const char*, QColor> texts[] = {
+            {"typed", c.text}, {"calculated", c.calculatedText}, {"overridden", c.overriddenText}};
+        for (const auto& [textName, text] : texts)
+            for (const auto& [groundName, ground] : grounds)
+                QVERIFY2(ContrastRatio(text, ground) >= 4.5,
+                         qPrintable(QString("%1 text %2 on the %3 field %4: %5:1").arg(textName, text.name(), groundName, ground.name())
+                                        .arg(ContrastRatio(text, ground), 0, 'f', 2)));
+        QVERIFY(ContrastRatio(c.label, c.page) >= 4.5);
+        QVERIFY(ContrastRatio(c.muted, c.page) >= 4.5);
+        QVERIFY(ContrastRatio(c.reportText, c.reportBar) >= 4.5);
+        QVERIFY(ContrastRatio(c.errorBorder, c.page) >= 3.0);
+        QVERIFY2(ContrastRatio(c.focus, c.page) >= 3.0, qPrintable(c.focus.name() + " on " + c.page.name()));
+        // Overridden text stays red; calculated text black where the desktop is light.
+        QVERIFY2(c.overriddenText.red() > c.overriddenText.green() + 60 && c.overriddenText.red() > c.overriddenText.blue() + 60,
+                 qPrintable(c.overriddenText.name()));
+        if (light) QCOMPARE(c.calculatedText, QColor(Qt::black));
+        // The style sheet carries the colours.
+        const QString sheet = PageStyleSheet(c);
+        QVERIFY(sheet.contains(c.overriddenText.name()));
+        QVERIFY(sheet.contains(c.page.name()));
+    }
+
+    void contrastRatioFollowsTheDefinition_data() {
+        QTest::addColumn<QColor>("a");
+        QTest::addColumn<QColor>("b");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("same") << QColor(0x80, 0x40, 0x20) << QColor(0x80, 0x40, 0x20) << 1.0;
+        QTest::newRow("pure red on white") << QColor(Qt::red) << QColor(Qt::white) << 3.998;
+        QTest::newRow("#767676 on white") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+    }
+
+    void contrastRatioFollowsTheDefinition() {
+        QFETCH(QColor, a);
+        QFETCH(QColor, b);
+        QFETCH(double, ratio);
+        QVERIFY2(std::abs(ContrastRatio(a, b) - ratio) < 0.01, qPrintable(QString::number(ContrastRatio(a, b))));
+        QVERIFY2(std::abs(ContrastRatio(b, a) - ratio) < 0.01, "the order of the colours does not matter");
+    }
+
+    void readableKeepsAColourThatIsAlreadyReadable() {
+        QCOMPARE(Readable(QColor(Qt::black), QColor(Qt::white)), QColor(Qt::black));
+        const QColor red = Readable(QColor(Qt::red), QColor(0xf0, 0xff, 0xff));
+        QVERIFY(red != QColor(Qt::red));  // pure red on the overridden tint is 3.9:1
+        QVERIFY(ContrastRatio(red, QColor(0xf0, 0xff, 0xff)) >= 4.5);
+        QVERIFY(ContrastRatio(red, QColor(0xf0, 0xff, 0xff)) < 5.2);  // no darker than needed
+    }
+};
+
+QTEST_MAIN(PageColoursTest)
+#include "page_colours_test.moc"
