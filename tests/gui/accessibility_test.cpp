@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -124,12 +125,36 @@ private slots:
             if (!top->menu() || !top->isVisible()) continue;
             QVERIFY2(top->text().contains('&'), qPrintable(top->text()));
             for (QAction* a : top->menu()->actions()) {
-                if (a->isSeparator() || !a->isVisible() || a->text().isEmpty() || a->objectName() == "mnuFindWord" ||
-                    a->objectName().startsWith("HX"))
-                    continue;  // texts set as they change: the recent files, Find Word
-                QVERIFY2(a->text().contains('&'), qPrintable(top->text() + " > " + a->text() + " has no mnemonic"));
+                if (a->isSeparator() || !a->isVisible() || a->text().isEmpty()) continue;
+                QString t = a->text();
+                t.remove("&&");  // a '&' of the text itself
+                QVERIFY2(t.contains('&'), qPrintable(top->text() + " > " + a->text() + " has no mnemonic"));
             }
         }
+    }
+
+    void aRecentFileKeepsItsAmpersandAndGetsAMnemonic() {
+        const QString path = box->home + "/Smith & Jones.gd6";
+        QVERIFY(QFile::copy(QString(TLW_BIN_DIR) + "/demo.gd6", path));
+        win->OpenPath(path);
+        QAction* first = win->findChild<QAction*>("HX0");
+        QVERIFY(first && first->isVisible());
+        // What the menu shows, and how many letters it underlines.
+        QString shown;
+        int marks = 0;
+        const QString t = first->text();
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (t[i] == '&' && i + 1 < t.size() && t[i + 1] == '&') {
+                shown += '&';
+                ++i;
+            } else if (t[i] == '&') {
+                ++marks;
+            } else {
+                shown += t[i];
+            }
+        }
+        QCOMPARE(shown, QString("Smith & Jones.gd6"));
+        QCOMPARE(marks, 1);
     }
 
     void eachCommandIsOneAccessibleButton() {

@@ -424,10 +424,10 @@ private slots:
         win->FindWordFolders = {box->dir.path() + "/nothing", box->dir.path() + "/apps"};
         win->FindWordClick();
         QCOMPARE(QString::fromStdString(win->settings.wordPathFound), box->dir.path() + "/apps/a/b/soffice");
-        QCOMPARE(win->Action("mnuFindWord")->text(), QString("Find Word: FOUND"));
+        QCOMPARE(win->Action("mnuFindWord")->text().remove(QChar('&')), QString("Find Word: FOUND"));
         win->FindWordFolders = {box->dir.path() + "/nothing"};
         win->FindWordClick();
-        QCOMPARE(win->Action("mnuFindWord")->text(), QString("Find Word"));
+        QCOMPARE(win->Action("mnuFindWord")->text().remove(QChar('&')), QString("Find Word"));
     }
 };
 

@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 
 #include <map>
+#include <optional>
 #include <set>
 
 namespace tlw::gui {
@@ -41,29 +42,50 @@ QString GroupOf(QWidget* w) {
     return {};
 }
 
-// Gives each item of a menu (and of its submenus) a mnemonic, where its caption has none:
-// the first letter of a word not yet taken, else any letter not taken. The caption's text stays.
+// The letter a caption marks as its mnemonic ("&File" marks f; "&&" is a plain '&'), or none.
+std::optional<QChar> MnemonicOf(const QString& t) {
+    for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+        if (t[i] != '&') continue;
+        if (t[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return t[i + 1].toLower();
+    }
+    return std::nullopt;
+}
+
+// `plain` shown as it reads, with a mnemonic on the first letter of a word not yet taken, else
+// on any letter or digit not taken (none when all are taken); a '&' of the text stays a '&'.
+QString WithMnemonic(const QString& plain, std::set<QChar>& taken) {
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < plain.size() && at < 0; ++i)
+        if (plain[i].isLetter() && (i == 0 || plain[i - 1] == ' ') && !taken.count(plain[i].toLower())) at = i;
+    for (qsizetype i = 0; i < plain.size() && at < 0; ++i)
+        if (plain[i].isLetterOrNumber() && !taken.count(plain[i].toLower())) at = i;
+    QString marked;
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        if (i == at) marked += '&';
+        marked += plain[i] == '&' ? QString("&&") : QString(plain[i]);
+    }
+    if (at >= 0) taken.insert(plain[at].toLower());
+    return marked;
+}
+
+// Gives each item of a menu (and of its submenus) a mnemonic, where its caption has none.
+// The caption's text stays as it reads.
 void AddMnemonics(QMenu* menu) {
     std::set<QChar> taken;
     const auto actions = menu->actions();
-    for (QAction* a : actions) {
-        const QString t = a->text();
-        const qsizetype amp = t.indexOf('&');
-        if (amp >= 0 && amp + 1 < t.size() && t[amp + 1] != '&') taken.insert(t[amp + 1].toLower());
-    }
+    for (QAction* a : actions)
+        if (auto letter = MnemonicOf(a->text())) taken.insert(*letter);
     for (QAction* a : actions) {
         if (a->menu()) AddMnemonics(a->menu());
-        QString t = a->text();
-        if (a->isSeparator() || t.isEmpty() || t.contains('&')) continue;
-        int at = -1;
-        for (int i = 0; i < t.size() && at < 0; ++i)
-            if (t[i].isLetter() && (i == 0 || t[i - 1] == ' ') && !taken.count(t[i].toLower())) at = i;
-        for (int i = 0; i < t.size() && at < 0; ++i)
-            if (t[i].isLetterOrNumber() && !taken.count(t[i].toLower())) at = i;
-        if (at < 0) continue;
-        taken.insert(t[at].toLower());
-        t.insert(at, '&');
-        a->setText(t);
+        const QString t = a->text();
+        if (a->isSeparator() || t.isEmpty() || MnemonicOf(t)) continue;
+        QString plain = t;
+        plain.replace("&&", "&");
+        a->setText(WithMnemonic(plain, taken));
     }
 }
 
@@ -119,7 +141,7 @@ QWidget* FieldOfCaption(QWidget* root, const QLabel* label) {
 void GiveLabelsMnemonics(QWidget* root, const std::set<QChar>& reserved) {
     std::vector<std::pair<QLabel*, QWidget*>> labelled;
     for (QLabel* label : root->findChildren<QLabel*>())
-        if (QWidget* field = FieldOfCaption(root, label); field && !label->text().contains('&'))
+        if (QWidget* field = FieldOfCaption(root, label); field && !label->text().contains('&'))  // a '&' of the text stays
             labelled.emplace_back(label, field);
     // In reading order: top to bottom, left to right.
     auto at = [root](QWidget* w) { return w->mapTo(root, QPoint(0, 0)); };
@@ -150,6 +172,23 @@ void GiveLabelsMnemonics(QWidget* root, const std::set<QChar>& reserved) {
 }
 
 } // namespace
+
+void SetMenuText(QAction* action, const QString& plain) {
+    std::set<QChar> taken;
+    for (QObject* o : action->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(o))
+            for (QAction* other : menu->actions())
+                if (other != action)
+                    if (auto letter = MnemonicOf(other->text())) taken.insert(*letter);
+    // The letter it had stays where the new text still has it.
+    if (auto letter = MnemonicOf(action->text()); letter && plain.contains(*letter, Qt::CaseInsensitive)) {
+        std::set<QChar> all;
+        for (QChar c : plain)
+            if (c.isLetterOrNumber() && c.toLower() != *letter) all.insert(c.toLower());
+        taken.insert(all.begin(), all.end());
+    }
+    action->setText(WithMnemonic(plain, taken));
+}
 
 void TfrmMain::NameWindowParts() {
     static const bool factoryInstalled = [] {

@@ -145,6 +145,7 @@ void TfrmMain::FormCreate() {
     barClose->setObjectName("ReportBarClose");
     barClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     barClose->setToolTip("Close this message");
+    barClose->setAccessibleName("Close message");
     barClose->setAutoRaise(true);
     barClose->setFocusPolicy(Qt::NoFocus);  // the keys stay in the field being typed in
     connect(barClose, &QToolButton::clicked, this, [this] { CloseReportBar(); });

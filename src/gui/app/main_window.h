@@ -75,6 +75,10 @@ struct TextScale {
 };
 TextScale DesktopTextScale(double desktopPointSize, double logicalDpi);
 
+// Sets a menu item's text as it reads (a '&' in it shown as such) with a mnemonic no other
+// item of its menu has; the letter it had is kept where the new text has it.
+void SetMenuText(QAction* action, const QString& plain);
+
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:

@@ -483,7 +483,7 @@ void TfrmMain::UpdateRecentFilesMenu() {
         return;
     }
     for (size_t n = 0; n < 5 && n < settings.recentFiles.size(); ++n) {
-        recentActions_[n]->setText(FileNamePart(QString::fromStdString(settings.recentFiles[n])));
+        SetMenuText(recentActions_[n], FileNamePart(QString::fromStdString(settings.recentFiles[n])));
         recentActions_[n]->setVisible(true);
     }
     if (firstShowDone_) SettingsChanged();
@@ -494,7 +494,7 @@ void TfrmMain::UpdateMenuItems() {
         if (QWidget* focus = focusWidget(); focus && pnlMainForm->isAncestorOf(focus)) SetOverride(focus);
         Action("mnuForceWord")->setChecked(settings.forceWord);
         Action("mnuForceWordPad")->setChecked(settings.forceWordPad);
-        Action("mnuFindWord")->setText(settings.wordPathFound.empty() ? "Find Word" : "Find Word: FOUND");
+        SetMenuText(Action("mnuFindWord"), settings.wordPathFound.empty() ? "Find Word" : "Find Word: FOUND");
         Action("mnuGhostPrompts")->setChecked(GhostPrompts);
         Button("cbtnRefresh")->setVisible(true);
         Button("cbtnSmlRefresh")->setVisible(true);

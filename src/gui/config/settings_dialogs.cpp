@@ -125,6 +125,7 @@ TfrmWindowScale::TfrmWindowScale(double scale, QWidget* parent) : QDialog(parent
     row->addWidget(new QLabel(QString("%1%").arg(kLeastScalePercent), this));
     TrackBar1 = new QSlider(Qt::Horizontal, this);
     TrackBar1->setObjectName("TrackBar1");
+    TrackBar1->setAccessibleName("Page scale, in percent");
     // Below half size a page can no longer be read or typed into.
     TrackBar1->setRange(kLeastScalePercent, 200);
     row->addWidget(TrackBar1, 1);
@@ -156,6 +157,7 @@ TfrmShrinkFont::TfrmShrinkFont(double reduction, QWidget* parent) : QDialog(pare
     grid->addWidget(text, 0, 0, 1, 2);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName("ListBox1");
+    ListBox1->setAccessibleName("Reduce fonts by, in points");
     ListBox1->addItems({"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0"});
     ListBox1->setCurrentRow(std::clamp(static_cast<int>(std::trunc(reduction / 0.5)), 0, 6));
     grid->addWidget(ListBox1, 1, 0, 2, 1);
@@ -165,6 +167,7 @@ TfrmShrinkFont::TfrmShrinkFont(double reduction, QWidget* parent) : QDialog(pare
     auto* cancel = new QPushButton("Cancel", this);
     auto* question = new QPushButton("?", this);
     question->setObjectName("cbtnHelp");
+    question->setAccessibleName("Help");
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(question, &QPushButton::clicked, this, [this] {

@@ -123,6 +123,10 @@ QString PageStyleSheet(const PageColours& c) {
     // The focused field wears a frame of two pixels in every colour scheme.
     s += QString("#pnlMainForm QLineEdit:focus, #pnlMainForm QPlainTextEdit:focus { border: 2px solid %1; }\n").arg(Css(c.focus));
     s += QString("#pnlMainForm QCheckBox:focus, #pnlMainForm QRadioButton:focus { border: 2px solid %1; }\n").arg(Css(c.focus));
+    // Outside the page too: a list, tree or table, a memo and a slider with the focus are
+    // framed, so the keyboard's place shows (their selected rows look alike with and without it).
+    s += QString("QAbstractItemView:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 2px solid %1; }\n").arg(Css(c.focus));
+    s += QString("QSlider:focus { border: 2px solid %1; border-radius: 3px; }\n").arg(Css(c.focus));
     s += QString("QLineEdit[conversionError=\"true\"], QPlainTextEdit[conversionError=\"true\"] { border: 2px solid %1; background: %2; }\n")
              .arg(Css(c.errorBorder), Css(c.errorBase));
     s += "#lblPageOfCopies { font-weight: bold; padding: 0 8px; }\n";

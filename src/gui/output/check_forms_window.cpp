@@ -42,6 +42,7 @@ TfrmCheckForms::TfrmCheckForms(QWidget* parent) : QDialog(parent) {
     layout->addWidget(lblSummary);
     tvwBlanks = new QTreeWidget(this);
     tvwBlanks->setObjectName("tvwBlanks");
+    tvwBlanks->setAccessibleName("Blanks to fill");
     tvwBlanks->setColumnCount(2);
     tvwBlanks->setHeaderLabels({"Blank on the form", "Answer it in"});
     tvwBlanks->setRootIsDecorated(true);
