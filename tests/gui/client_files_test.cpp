@@ -145,7 +145,7 @@ private slots:
         QVERIFY(prompts->questions[0].contains("no longer exists"));
         QVERIFY(!prompts->questions[0].contains("reinstall", Qt::CaseInsensitive));
         QCOMPARE(win->settings.recentFiles, std::vector<std::string>{other.toStdString()});
-        QCOMPARE(win->Action("HX0")->text(), QString("other.gd6"));
+        QCOMPARE(win->Action("HX0")->text().remove(QChar('&')), QString("other.gd6"));
         QVERIFY(!win->Action("HX1")->isVisible());
         QCOMPARE(win->ClientFileName(), QString("Untitled.gd6"));
     }

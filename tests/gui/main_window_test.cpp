@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(win->settings.recentFiles.size(), size_t(1));
         QCOMPARE(prompts->dialogs.front().title, QString("Open File Dialog"));
         QVERIFY(win->Action("HX0")->isVisible());
-        QCOMPARE(win->Action("HX0")->text(), QString("Open.gd6"));
+        QCOMPARE(win->Action("HX0")->text().remove(QChar('&')), QString("Open.gd6"));
     }
 
     void tenOpenedFilesLeaveNineInTheList() {

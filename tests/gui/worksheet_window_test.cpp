@@ -1,6 +1,9 @@
 // The worksheet windows bound to the editing machine: typing into the panel and leaving a
 // field stores the row, rows are chosen from the grid, and closing feeds the forms.
 #include "gui_fixture.h"
+#include <QAbstractItemView>
+#include <QPushButton>
+#include <QAccessible>
 
 #include "calc/recalc.h"
 #include "worksheets/worksheet_window.h"
@@ -162,6 +165,46 @@ private slots:
         QVERIFY(main.Modified());
         main.Document().Close();
         main.close();
+    }
+
+    // What a screen reader hears and the keyboard reaches in the three worksheets: every
+    // field and choice of the panel named by its label, the rows' list named; Tab leaves the
+    // list; a label's Alt+letter moves to its field; the buttons tell their keys.
+    void everyWorksheetIsNamedAndReachableByKeys() {
+        WorksheetGrid assets(asset::kColumns, 1), expenses(expense::kColumns, 1), time(timesheet::kColumns, 1);
+        std::vector<std::unique_ptr<TWorksheetWindow>> windows;
+        windows.push_back(Open<TfrmAssetWorksheet>(assets));
+        windows.push_back(Open<TfrmExpenseWorksheet>(expenses));
+        windows.push_back(Open<TfrmTimeWorksheet>(time, 75.0));
+        for (auto& w : windows) {
+            QVERIFY(w);
+            const QString title = w->windowTitle();
+            for (QWidget* field : w->findChildren<QWidget*>()) {
+                if (!qobject_cast<QLineEdit*>(field) && !qobject_cast<QPlainTextEdit*>(field) && !qobject_cast<QComboBox*>(field) &&
+                    !qobject_cast<QAbstractItemView*>(field))
+                    continue;
+                if (qobject_cast<QComboBox*>(field->parent()) || qobject_cast<QHeaderView*>(field) || field->window() != w.get() ||
+                    !field->isVisibleTo(w.get()) || field->objectName().startsWith("qt_"))
+                    continue;
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(field);
+                QVERIFY(a);
+                QVERIFY2(!a->text(QAccessible::Name).isEmpty(), qPrintable(title + ": " + field->objectName() + " has no name"));
+                // A choice box is read by its value: a label or a description says what it chooses.
+                if (qobject_cast<QComboBox*>(field))
+                    QVERIFY2(!a->relations(QAccessible::Label).isEmpty() || a->text(QAccessible::Description).startsWith("Category on Form"),
+                             qPrintable(title + ": a choice without a label or description"));
+            }
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                QVERIFY2(!b->toolTip().isEmpty() || b->text().contains('&'), qPrintable(title + ": " + b->text() + " tells no key"));
+            QApplication::setActiveWindow(w.get());
+            // Tab leaves the rows' list.
+            w->StringGrid->setFocus();
+            QTest::keyClick(w->StringGrid, Qt::Key_Tab);
+            QVERIFY2(QApplication::focusWidget() != w->StringGrid, qPrintable(title + ": Tab stays in the rows' list"));
+            // Alt+T goes to the date.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->edtDate));
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 #include "worksheets/worksheet_window.h"
 
+#include "display/page_colours.h"
 #include "display/safe_paste.h"
 #include "calc/numeric.h"
 #include "util/decimal.h"
@@ -77,9 +78,16 @@ TWorksheetWindow::TWorksheetWindow(WorksheetKind kind, WorksheetGrid& hidden, do
 
     // The command bar.
     auto* bar = new QHBoxLayout;
-    auto button = [this](QLayout* into, const QString& caption, void (TWorksheetWindow::*run)()) {
+    // The buttons take no focus (Tab stays among the row's fields): each has a function key,
+    // told in its tip and to a screen reader, or a mnemonic.
+    auto button = [this](QLayout* into, const QString& caption, void (TWorksheetWindow::*run)(), const char* key = "") {
         auto* b = new QPushButton(caption, this);
-        b->setObjectName("cbtn" + QString(caption).remove(' ').remove('/'));
+        if (*key) {
+            const QString told = QString("%1 (%2)").arg(QString(caption).remove('&'), key);
+            b->setToolTip(told);
+            b->setAccessibleDescription(QString("key %1").arg(key));
+        }
+        b->setObjectName("cbtn" + QString(caption).remove(' ').remove('/').remove('&'));
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, run);
@@ -88,27 +96,28 @@ TWorksheetWindow::TWorksheetWindow(WorksheetKind kind, WorksheetGrid& hidden, do
     };
     auto* nav = new QGroupBox(" Navigator ", this);
     auto* navRow = new QHBoxLayout(nav);
-    button(navRow, "First", &TWorksheetWindow::FirstRow);
-    button(navRow, "Prior", &TWorksheetWindow::PriorRow);
-    button(navRow, "Next", &TWorksheetWindow::NextRow);
-    button(navRow, "Last", &TWorksheetWindow::LastRow);
+    button(navRow, "First", &TWorksheetWindow::FirstRow, "Shift+F1");
+    button(navRow, "Prior", &TWorksheetWindow::PriorRow, "Shift+F2");
+    button(navRow, "Next", &TWorksheetWindow::NextRow, "Shift+F3");
+    button(navRow, "Last", &TWorksheetWindow::LastRow, "Shift+F4");
     bar->addWidget(nav);
     auto* rows = new QGroupBox(" Rows ", this);
     auto* rowsRow = new QHBoxLayout(rows);
-    button(rowsRow, "Insert", &TWorksheetWindow::InsertRow);
-    button(rowsRow, "Delete", &TWorksheetWindow::DeleteRow);
-    button(rowsRow, "Add", &TWorksheetWindow::AddRow);
+    button(rowsRow, "Insert", &TWorksheetWindow::InsertRow, "Shift+F5");
+    button(rowsRow, "Delete", &TWorksheetWindow::DeleteRow, "Shift+F6");
+    button(rowsRow, "Add", &TWorksheetWindow::AddRow, "Shift+F7");
     bar->addWidget(rows);
     auto* paste = new QGroupBox(kind == WorksheetKind::Time ? " Copy/Paste Row " : "Copy/Paste Row", this);
     auto* pasteRow = new QHBoxLayout(paste);
-    button(pasteRow, "Copy", &TWorksheetWindow::CopyClick);
-    button(pasteRow, kind == WorksheetKind::Asset ? "Paste Copy" : "Paste Insert", &TWorksheetWindow::PasteInsertClick);
-    button(pasteRow, "Paste Replace", &TWorksheetWindow::PasteReplaceClick);
+    button(pasteRow, "Copy", &TWorksheetWindow::CopyClick, "Shift+F8");
+    button(pasteRow, kind == WorksheetKind::Asset ? "Paste Copy" : "Paste Insert", &TWorksheetWindow::PasteInsertClick, "Shift+F10");
+    button(pasteRow, "Paste Replace", &TWorksheetWindow::PasteReplaceClick, "Shift+F11");
     bar->addWidget(paste);
     bar->addStretch(1);
     auto* other = new QVBoxLayout;
-    button(other, "Clear Worksheet", &TWorksheetWindow::ClearWorksheet);
-    auto* closeButton = new QPushButton("Close Worksheet", this);
+    // The two commands without a function key have mnemonics (Alt+L, Alt+K).
+    button(other, "C&lear Worksheet", &TWorksheetWindow::ClearWorksheet);
+    auto* closeButton = new QPushButton("Close Wor&ksheet", this);
     closeButton->setObjectName("cbtnCloseWorksheet");
     closeButton->setAutoDefault(false);
     closeButton->setFocusPolicy(Qt::NoFocus);
@@ -134,6 +143,9 @@ TWorksheetWindow::TWorksheetWindow(WorksheetKind kind, WorksheetGrid& hidden, do
 
     StringGrid = new QTableWidget(this);
     StringGrid->setObjectName("StringGrid1");
+    StringGrid->setAccessibleName("Rows of the worksheet");
+    // The rows are chosen with the arrow keys; Tab leaves the list for the row's fields.
+    StringGrid->setTabKeyNavigation(false);
     StringGrid->setColumnCount(editor.grid.ColumnCount());
     StringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -186,12 +198,13 @@ TWorksheetWindow::TWorksheetWindow(WorksheetKind kind, WorksheetGrid& hidden, do
                         {"Copy Row", "Shift+F8", &TWorksheetWindow::CopyClick},
                         {"Cut Row", "Shift+F9", &TWorksheetWindow::CutClick},
                         {"Paste/Insert Row", "Shift+F10", &TWorksheetWindow::PasteInsertClick},
-                        {"Paste/Replace Row", "Shift+F11", &TWorksheetWindow::PasteReplaceClick}};
+                        {"Paste/Replace Row", "Shift+F11", &TWorksheetWindow::PasteReplaceClick},
+                        {"Clear Worksheet", "", &TWorksheetWindow::ClearWorksheet}};
     auto* menu = new QMenu(this);
     menu->setObjectName("popWorksheet");
     for (const Cmd& c : cmds) {
         auto* a = new QAction(c.caption, this);
-        a->setShortcut(QKeySequence(c.key));
+        if (*c.key) a->setShortcut(QKeySequence(c.key));
         a->setShortcutContext(Qt::WindowShortcut);
         connect(a, &QAction::triggered, this, c.run);
         addAction(a);
@@ -208,6 +221,13 @@ void TWorksheetWindow::BuildPanel(QWidget* panel) {
     const WorksheetKind kind = editor.Kind();
     auto* grid = new QGridLayout(panel);
     auto label = [panel](const QString& text) { return new QLabel(text, panel); };
+    // A label with a mnemonic moves to its field (Alt+letter) and names it for a screen reader.
+    auto labelFor = [panel](const QString& text, QWidget* field) {
+        auto* l = new QLabel(text, panel);
+        l->setBuddy(field);
+        field->setAccessibleName(QString(text).remove('&'));
+        return l;
+    };
     auto edit = [this, panel](const char* name, bool right = false) {
         auto* e = new QLineEdit(panel);
         e->setObjectName(name);
@@ -227,19 +247,19 @@ void TWorksheetWindow::BuildPanel(QWidget* panel) {
     connect(memDescription, &QPlainTextEdit::textChanged, this, [this] {
         if (!filling_) MarkChanged();
     });
-    grid->addWidget(label(kind == WorksheetKind::Time ? "Description of services" : "Description"), 0, 0);
+    grid->addWidget(labelFor(kind == WorksheetKind::Time ? "&Description of services" : "&Description", memDescription), 0, 0);
     grid->addWidget(memDescription, 1, 0, 4, 1);
     grid->setColumnStretch(0, 3);
     edtDate = edit("edtDate");
     edtDate->setPlaceholderText("MM/DD/YY");
-    grid->addWidget(label("Date (MM/DD/YY)"), 0, 1);
+    grid->addWidget(labelFor("Da&te (MM/DD/YY)", edtDate), 0, 1);
     grid->addWidget(edtDate, 1, 1);
     if (kind == WorksheetKind::Time) {
         edtTimeSpent = edit("edtTimeSpent", true);
         edtHourlyRate = edit("edtHourlyRate", true);
-        grid->addWidget(label("Time spent"), 2, 1);
+        grid->addWidget(labelFor("Time &spent", edtTimeSpent), 2, 1);
         grid->addWidget(edtTimeSpent, 3, 1);
-        grid->addWidget(label("Hourly rate"), 2, 2);
+        grid->addWidget(labelFor("Hourly &rate", edtHourlyRate), 2, 2);
         grid->addWidget(edtHourlyRate, 3, 2);
         auto* hint = label("Enter time spent as a decimal number, i.e., 15 minutes equals 0.25 hours");
         hint->setObjectName("lblHint");
@@ -247,12 +267,12 @@ void TWorksheetWindow::BuildPanel(QWidget* panel) {
         grid->addWidget(hint, 4, 1, 1, 2);
     } else {
         edtAmount = edit("edtAmount", true);
-        grid->addWidget(label("Value or amount"), 2, 1);
+        grid->addWidget(labelFor("&Value or amount", edtAmount), 2, 1);
         grid->addWidget(edtAmount, 3, 1);
     }
     if (kind == WorksheetKind::Expense) {
         edtVoucher = edit("edtVoucher");
-        grid->addWidget(label("Voucher"), 0, 2);
+        grid->addWidget(labelFor("V&oucher", edtVoucher), 0, 2);
         grid->addWidget(edtVoucher, 1, 2);
         auto* group = new QGroupBox("Destination forms", panel);
         auto* g = new QVBoxLayout(group);
@@ -273,6 +293,10 @@ void TWorksheetWindow::BuildPanel(QWidget* panel) {
             box->setObjectName(QString("cbxForm") + names[i]);
             auto* choice = new QComboBox(group);
             choice->setObjectName(QString("combxForm") + names[i]);
+            // A choice box is read by its value, with its label or description (the way of this
+            // desktop's screen readers): the description says what it chooses.
+            choice->setAccessibleName(QString("Category on Form ") + QString(names[i]).replace('_', '.'));
+            choice->setAccessibleDescription(choice->accessibleName());
             if (i == 1) choice->addItems({"Not applicable", "Receipts", "Funds & assets"});
             else choice->addItems({"Not applicable", "Personal property", "Real estate", "Annual rent", "Other income"});
             connect(box, &QCheckBox::clicked, this, [this] { MarkChanged(); });
@@ -286,7 +310,7 @@ void TWorksheetWindow::BuildPanel(QWidget* panel) {
     }
     lblNumberNotice = new QLabel(panel);
     lblNumberNotice->setObjectName("lblNumberNotice");
-    lblNumberNotice->setStyleSheet("color: #b03a2e; font-weight: bold;");
+    lblNumberNotice->setStyleSheet(QString("color: %1; font-weight: bold;").arg(Readable(QColor(0xb0, 0x3a, 0x2e), palette().color(QPalette::Window)).name()));
     lblNumberNotice->setWordWrap(true);
     lblNumberNotice->hide();
     grid->addWidget(lblNumberNotice, 5, 0, 1, 4);
@@ -349,7 +373,9 @@ void TWorksheetWindow::ShowNumberMarks() {
         if (bad) notices << note;
         if (e->property("conversionError").toBool() != bad) {
             e->setProperty("conversionError", bad);
-            e->setStyleSheet(bad ? "QLineEdit { border: 2px solid #c0392b; background: #fdecea; }" : QString());
+            e->setStyleSheet(bad ? QString("QLineEdit { border: 2px solid %1; background: %2; }")
+                                       .arg(CurrentPageColours().errorBorder.name(), CurrentPageColours().errorBase.name())
+                                 : QString());
         }
         e->setToolTip(note);
     }
