@@ -170,6 +170,8 @@ void TfrmMain::FormCreate() {
     pnlMainForm->resize(881, 540);
     VertScrollBox1->setWidget(pnlMainForm);
     splitter->setStretchFactor(0, 0);
+    // The tree is never squeezed away (with larger text the page would take the whole width).
+    splitter->setCollapsible(0, false);
     splitter->setStretchFactor(1, 1);
     column->addWidget(splitter, 1);
     setCentralWidget(central);

@@ -54,6 +54,9 @@ TfrmMultiple::TfrmMultiple(const TAnswer& store, int page, QWidget* parent, int 
     column->addWidget(Label1, 1);
     cmbPage = new QComboBox(this);
     cmbPage->setObjectName("cmbPage");
+    // The message above the choice is its label for a screen reader.
+    Label1->setBuddy(cmbPage);
+    cmbPage->setAccessibleDescription("The copy to show");
     cmbPage->setFixedWidth(282);
     column->addWidget(cmbPage);
     if (!ChooserMessage(page).isEmpty()) MaxForms = std::min(store.PgCt(page), kCopyCount) - 1;
