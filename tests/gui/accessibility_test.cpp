@@ -91,6 +91,12 @@ private slots:
                 if (style.endsWith("OVERRIDEABLE")) QVERIFY(DescriptionOf(w).contains("calculated; double-click to type over"));
                 if (style.endsWith("OVERRIDDEN")) QVERIFY(DescriptionOf(w).contains("overridden"));
             }
+            // Every caption label reaches its field with Alt and a letter of its own text.
+            for (QLabel* label : win->pnlMainForm->findChildren<QLabel*>()) {
+                if (!label->objectName().endsWith("Caption") || !label->isVisible()) continue;
+                QVERIFY2(label->buddy() && label->text().contains('&'),
+                         qPrintable(QString("page %1: the label \"%2\" has no mnemonic").arg(page).arg(label->text())));
+            }
             // Fields of one page with the same name are told apart by their descriptions.
             for (const auto& [name, descriptions] : descriptionsByName) {
                 QStringList unique = descriptions;

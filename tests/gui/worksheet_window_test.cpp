@@ -1,6 +1,7 @@
 // The worksheet windows bound to the editing machine: typing into the panel and leaving a
 // field stores the row, rows are chosen from the grid, and closing feeds the forms.
 #include "gui_fixture.h"
+#include <algorithm>
 #include <QAbstractItemView>
 #include <QPushButton>
 #include <QAccessible>
@@ -190,9 +191,12 @@ private slots:
                 QVERIFY(a);
                 QVERIFY2(!a->text(QAccessible::Name).isEmpty(), qPrintable(title + ": " + field->objectName() + " has no name"));
                 // A choice box is read by its value: a label or a description says what it chooses.
-                if (qobject_cast<QComboBox*>(field))
-                    QVERIFY2(!a->relations(QAccessible::Label).isEmpty() || a->text(QAccessible::Description).startsWith("Category on Form"),
-                             qPrintable(title + ": a choice without a label or description"));
+                if (qobject_cast<QComboBox*>(field)) {
+                    const auto labels = a->relations(QAccessible::Label);
+                    QVERIFY2(std::any_of(labels.begin(), labels.end(),
+                                         [](const auto& l) { return l.first->text(QAccessible::Name).startsWith("Category on Form"); }),
+                             qPrintable(title + ": a choice without a label of its own"));
+                }
             }
             for (QPushButton* b : w->findChildren<QPushButton*>())
                 QVERIFY2(!b->toolTip().isEmpty() || b->text().contains('&'), qPrintable(title + ": " + b->text() + " tells no key"));

@@ -293,10 +293,16 @@ void TWorksheetWindow::BuildPanel(QWidget* panel) {
             box->setObjectName(QString("cbxForm") + names[i]);
             auto* choice = new QComboBox(group);
             choice->setObjectName(QString("combxForm") + names[i]);
-            // A choice box is read by its value, with its label or description (the way of this
-            // desktop's screen readers): the description says what it chooses.
-            choice->setAccessibleName(QString("Category on Form ") + QString(names[i]).replace('_', '.'));
-            choice->setAccessibleDescription(choice->accessibleName());
+            // A choice box is read by its value and its label (the way of this desktop's screen
+            // readers): the check box beside it says what it is for the eye, a label kept out of
+            // sight says it to a screen reader.
+            const QString what = QString("Category on Form ") + QString(names[i]).replace('_', '.');
+            choice->setAccessibleName(what);
+            choice->setAccessibleDescription(what);
+            auto* spoken = new QLabel(what, group);
+            spoken->setObjectName(QString("lblCategory") + names[i]);
+            spoken->setBuddy(choice);
+            spoken->hide();
             if (i == 1) choice->addItems({"Not applicable", "Receipts", "Funds & assets"});
             else choice->addItems({"Not applicable", "Personal property", "Real estate", "Annual rent", "Other income"});
             connect(box, &QCheckBox::clicked, this, [this] { MarkChanged(); });
