@@ -2,6 +2,9 @@
 // paper), converts only the newest state when answers come faster than it can follow, shows
 // a chosen form on General Information, and is remembered with its toolbar button and menu.
 #include "gui_fixture.h"
+#include <QTreeWidget>
+#include <QPdfView>
+#include <QAccessible>
 
 #include "calc/recalc.h"
 #include "output/paper_pane.h"
@@ -98,6 +101,31 @@ private slots:
         QVERIFY(!win->paperPane->isVisible());
         QVERIFY(!action->isChecked());
         QVERIFY(!win->programSettings.paperPane);
+    }
+
+    void f6ReachesThePaperAndComesBackToTheField() {
+        Start();
+        win->findChild<QAction*>("mnuPaper")->trigger();
+        QApplication::setActiveWindow(win.get());
+        win->DisplayAPage(800);
+        QWidget* field = TextField();
+        QVERIFY(field);
+        field->setFocus();
+        QCOMPARE(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_F6);  // the page to the paper
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->paperPane->view));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);  // round to the tree
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->TreeView1));
+        QTest::keyClick(win->TreeView1, Qt::Key_F6, Qt::ShiftModifier);  // back to the paper
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->paperPane->view));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), field);
+        // On General Information the paper's choice of form comes first.
+        win->DisplayAPage(100);
+        QTRY_VERIFY(win->paperPane->cmbForm->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->paperPane->cmbForm));
+        QCOMPARE(QAccessible::queryAccessibleInterface(win->paperPane->view)->text(QAccessible::Name), QString("Paper"));
     }
 
     void aKilledProgramsScratchFolderIsRemovedAndALiveOnesKept() {

@@ -6,12 +6,15 @@
 
 #include "display/page_colours.h"
 #include "display/page_transfer.h"
+#include "output/paper_pane.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPdfView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -259,11 +262,16 @@ void TfrmMain::CycleFocusPane(bool forward) {
             break;
         }
     panes.push_back(pageTarget ? pageTarget : static_cast<QWidget*>(VertScrollBox1));
+    // The paper beside the page: its choice of form on General Information, else the paper.
+    if (paperPane && paperPane->isVisible())
+        panes.push_back(paperPane->cmbForm->isVisible() ? static_cast<QWidget*>(paperPane->cmbForm)
+                                                         : static_cast<QWidget*>(paperPane->view));
     if (checkForms_ && checkForms_->isVisible()) panes.push_back(checkForms_->tvwBlanks);
     QWidget* focus = QApplication::focusWidget();
     int at = -1;
     for (size_t i = 0; i < panes.size(); ++i)
         if (focus && (focus == panes[i] || (i == 1 && pnlMainForm->isAncestorOf(focus)) ||
+                      (paperPane && paperPane->isAncestorOf(panes[i]) && paperPane->isAncestorOf(focus)) ||
                       (panes[i]->window() != this && panes[i]->window()->isAncestorOf(focus))))
             at = static_cast<int>(i);
     // On the page, F6 goes to the field that last had the focus there.

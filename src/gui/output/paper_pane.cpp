@@ -64,7 +64,13 @@ PaperPane::PaperPane(QWidget* parent) : QWidget(parent), scratch_(ScratchPattern
     view->setDocument(document);
     view->setPageMode(QPdfView::PageMode::MultiPage);
     view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    view->setFocusPolicy(Qt::NoFocus);  // the page keeps the keyboard
+    // The page keeps the keyboard: neither a click nor Tab moves into the paper; F6 does (the
+    // arrow keys then scroll it).
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setAccessibleName("Paper");
+    view->setAccessibleDescription("the form on screen as it prints");
+    title->setBuddy(cmbForm);
+    cmbForm->setAccessibleDescription("The form to watch while General Information is shown");
     column->addWidget(view, 1);
 
     connect(cmbForm, &QComboBox::activated, this, [this](int index) {
