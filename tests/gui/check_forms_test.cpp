@@ -157,6 +157,14 @@ private slots:
         QTest::keyClicks(county, "Delaware");
         QTest::keyClick(county, Qt::Key_Tab);
         QTRY_VERIFY(!list->ItemOf({2, 0, 0}));
+
+        // Made too long again while the list is open, it comes back once typing pauses.
+        QApplication::setActiveWindow(win.get());
+        county->setFocus();
+        county->selectAll();
+        QTest::keyClicks(county, QString("Delaware and Franklin and Union and Marion and Morrow counties, jointly ").repeated(4));
+        QTest::keyClick(county, Qt::Key_Tab);
+        QTRY_VERIFY(list->ItemOf({2, 0, 0}) && list->ItemOf({2, 0, 0})->text(0).startsWith("Too long"));
     }
 };
 

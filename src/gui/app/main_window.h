@@ -344,6 +344,12 @@ private:
     // What Check Forms lists for the forms of `rows`: the blanks, and the answers too long for
     // their blanks (the forms print "REDUCE TEXT" there), found by a merge that is thrown away.
     std::vector<Blank> ChecklistOf(const std::set<int>& rows);
+    // The answers of the listed forms too long for their blanks, found by a merge that is
+    // thrown away: at the list's opening, then once typing pauses (tooLongTimer_), not on
+    // every pass; between the two the list shows the last ones found.
+    std::vector<Blank> TooLongOf(const std::set<int>& rows);
+    std::vector<Blank> tooLong_;
+    QTimer* tooLongTimer_ = nullptr;
     QPointer<TfrmCheckForms> checkForms_;
     QPointer<TfrmCaseload> caseload_;
     std::optional<BlankCatalogue> catalogue_;

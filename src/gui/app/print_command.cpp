@@ -160,6 +160,7 @@ void TfrmMain::OpenCheckForms(const std::set<int>& chosen) {
     checkForms_->SetRows(rows);
     // The list shows the answers as they stand: the field being edited is committed first.
     RecalculatePage(true);
+    tooLong_ = TooLongOf(rows);
     checkForms_->SetBlanks(ChecklistOf(rows));
     if (opening) {
         // Beside the page: against the right edge of the window, on the screen.
@@ -184,12 +185,33 @@ void TfrmMain::UpdateCheckForms() {
     const BlankCatalogue* catalogue = Catalogue(false);
     if (!catalogue) return;
     checkForms_->SetBlanks(ChecklistOf(checkForms_->Rows()));
+    // The merge that finds answers too long for their blanks waits until typing pauses.
+    if (!tooLongTimer_) {
+        tooLongTimer_ = new QTimer(this);
+        tooLongTimer_->setSingleShot(true);
+        tooLongTimer_->setInterval(700);
+        connect(tooLongTimer_, &QTimer::timeout, this, [this] {
+            if (!checkForms_ || !checkForms_->isVisible() || !Catalogue(false)) return;
+            tooLong_ = TooLongOf(checkForms_->Rows());
+            checkForms_->SetBlanks(ChecklistOf(checkForms_->Rows()));
+        });
+    }
+    tooLongTimer_->start();
 }
 
 std::vector<Blank> TfrmMain::ChecklistOf(const std::set<int>& rows) {
     const BlankCatalogue* catalogue = Catalogue(false);
     if (!catalogue) return {};
     std::vector<Blank> list = FindBlanks(Answers(), *catalogue, rows);
+    for (const Blank& b : tooLong_)
+        if (rows.count(b.row)) list.push_back(b);
+    std::stable_sort(list.begin(), list.end(), [](const Blank& a, const Blank& b) { return a.row < b.row; });
+    return list;
+}
+
+std::vector<Blank> TfrmMain::TooLongOf(const std::set<int>& rows) {
+    const BlankCatalogue* catalogue = Catalogue(false);
+    if (!catalogue) return {};
     // Only the merge knows which answers do not fit their blanks. Its pass raised nothing new
     // (the pass has just run): its reports are kept back, and so are the print-outs it rebuilds.
     MergeState state;
@@ -205,13 +227,13 @@ std::vector<Blank> TfrmMain::ChecklistOf(const std::set<int>& rows) {
             merged = false;
         }
     }
-    if (!merged) return list;
+    std::vector<Blank> found;
+    if (!merged) return found;
     for (Blank b : TooLongAnswers(Answers(), state, rows, catalogue)) {
         b.label = "Too long, prints REDUCE TEXT: " + (b.label.empty() ? "field " + std::to_string(b.where.field) : b.label);
-        list.push_back(std::move(b));
+        found.push_back(std::move(b));
     }
-    std::stable_sort(list.begin(), list.end(), [](const Blank& a, const Blank& b) { return a.row < b.row; });
-    return list;
+    return found;
 }
 
 void TfrmMain::JumpToAnswer(const FieldRef& source) {
