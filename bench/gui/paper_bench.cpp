@@ -28,6 +28,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using namespace tlw;
@@ -124,6 +127,7 @@ void BM_PaperAfterFieldExit(benchmark::State& state) {
     }
     double exitMs = 0;
     int n = 0;
+    std::vector<double> paperMs;  // each field exit until the paper is drawn
     for (auto _ : state) {
         edit->setText(QString("Ledger %1").arg(++n));
         QElapsedTimer exitTimer;
@@ -131,13 +135,18 @@ void BM_PaperAfterFieldExit(benchmark::State& state) {
         win->CalcOnExit(edit);
         exitMs += static_cast<double>(exitTimer.nsecsElapsed()) / 1e6;
         settle();
+        paperMs.push_back(static_cast<double>(exitTimer.nsecsElapsed()) / 1e6);
     }
     state.counters["field_exit_ms"] = exitMs / std::max(n, 1);
+    // The median of the runs: one slow conversion (the office collecting garbage) does not
+    // hide the usual time.
+    std::sort(paperMs.begin(), paperMs.end());
+    if (!paperMs.empty()) state.counters["median_ms"] = paperMs[paperMs.size() / 2];
     state.counters["drawn"] = win->paperPane->Drawn();
     win->Document().Close();
     win->close();
 }
-BENCHMARK(BM_PaperAfterFieldExit)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PaperAfterFieldExit)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
