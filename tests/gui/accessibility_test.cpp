@@ -11,6 +11,9 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QTableView>
+#include <QCheckBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -286,6 +289,27 @@ private slots:
         const TextScale t = DesktopTextScale(points, dpi);
         QVERIFY(std::abs(t.geometry - geometry) < 1e-9);
         QVERIFY(std::abs(t.font - font) < 1e-9);
+    }
+
+    void windowsShowTheirFocusFromTheStartAndListsLetTabGo() {
+        // A dialog frames its focused control before any Tab.
+        QDialog dialog(win.get());
+        auto* box = new QCheckBox("Remove time rows", &dialog);
+        box->setFocus();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.testAttribute(Qt::WA_KeyboardFocusChange));
+        dialog.close();
+        // The Clients list: Tab leaves it for the next control.
+        win->findChild<QAction*>("mnuClients")->trigger();
+        TfrmCaseload* clients = win->CaseloadWindow();
+        QVERIFY(clients);
+        QVERIFY(QTest::qWaitForWindowExposed(clients));
+        QApplication::setActiveWindow(clients);
+        clients->grdClients->setFocus();
+        QTest::keyClick(clients->grdClients, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != clients->grdClients);
+        clients->close();
     }
 
     void f6MovesBetweenTheTreeAndThePage() {

@@ -449,6 +449,11 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     const bool onPage = w && pnlMainForm && pnlMainForm->isAncestorOf(w);
     switch (event->type()) {
+    case QEvent::Show:
+        // A window or dialog shows its focus from the start, before the first Tab (the style
+        // frames the focused check box, button or tab only after a keyboard focus change).
+        if (w && w->isWindow()) w->setAttribute(Qt::WA_KeyboardFocusChange, true);
+        break;
     case QEvent::ApplicationPaletteChange:
         // The desktop's colour scheme changed: the page's colours follow.
         if (watched == qApp && !applyingColours_) ApplyColourScheme();

@@ -56,6 +56,8 @@ TfrmCaseload::TfrmCaseload(QWidget* parent, QString folder, std::function<void(c
     proxy_->setSortCaseSensitivity(Qt::CaseInsensitive);
 
     grdClients = new QTableView(this);
+    // The arrow keys choose a client; Tab leaves the list for the filter and the buttons.
+    grdClients->setTabKeyNavigation(false);
     grdClients->setObjectName("grdClients");
     grdClients->setAccessibleName("Client files");
     grdClients->setModel(proxy_);
