@@ -140,6 +140,39 @@ TEST(ClientHistoryTest, ManyStepsUndoneAndRedoneInOrderAndANewChangeDropsTheRedo
     EXPECT_EQ(store->Get(1, 0, 14), "name 4");
 }
 
+TEST(ClientHistoryTest, TheShadowHoldsTheCopiesInUseNotAWholeAnswerStore) {
+    ErrorHandler previous = SetErrorHandler([](const ErrorReport&) {});
+    auto store = std::make_unique<TAnswer>();
+    Worksheets sheets;
+    ASSERT_TRUE(ReadClientFileAt(TLW_BIN_DIR "/demo.gd6", *store, sheets));
+    Calculate(*store, sheets);
+    ClientHistory history;
+    history.Reset(*store, sheets);
+    // The sample's answers of the copies in use, not the 34 MB of a whole store.
+    EXPECT_LT(history.ShadowBytes(), 4u << 20) << history.ShadowBytes();
+    // A copy far beyond those in use, changed and undone, comes back empty.
+    store->PgCt(61) = 40;
+    store->Set(61, 40, 4, "a late copy");
+    store->SetOvRide(61, 40, 4, true);
+    ASSERT_TRUE(history.Record("New copy", {61, 40, 4}, *store, sheets));
+    history.Undo(*store, sheets);
+    EXPECT_EQ(store->Get(61, 40, 4), "");
+    EXPECT_FALSE(store->OvRide(61, 40, 4));
+    history.Redo(*store, sheets);
+    EXPECT_EQ(store->Get(61, 40, 4), "a late copy");
+    EXPECT_TRUE(store->OvRide(61, 40, 4));
+    // Reset onto an empty client: every answer the sample had is now a difference.
+    auto empty = std::make_unique<TAnswer>();
+    Worksheets none;
+    history.Reset(*empty, none);
+    empty->Set(1, 0, 0, "Franklin");
+    ASSERT_TRUE(history.Record("Typing in County", {1, 0, 0}, *empty, none));
+    history.Undo(*empty, none);
+    EXPECT_EQ(empty->Get(1, 0, 0), "");
+    EXPECT_EQ(empty->Get(1, 0, 14), "");  // nothing of the sample leaks in
+    SetErrorHandler(std::move(previous));
+}
+
 TEST(ClientHistoryTest, HoldsAtLeastTwoHundredStepsAndDropsTheOldestAtItsBound) {
     auto store = std::make_unique<TAnswer>();
     Worksheets sheets;

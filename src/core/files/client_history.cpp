@@ -56,7 +56,7 @@ void ReplaceRows(WorksheetGrid& grid, int first, size_t removed, const std::vect
     grid = std::move(out);
 }
 
-void CopyPage(const TAnswer& from, TAnswer& to, int page, int copies) {
+template <class To> void CopyPage(const TAnswer& from, To& to, int page, int copies) {
     for (int c = 0; c < copies; ++c)
         for (int f = 0; f < TAnswer::FieldCount(page); ++f) {
             if (to.Get(page, c, f) != from.Get(page, c, f)) to.Set(page, c, f, from.Get(page, c, f));
@@ -64,10 +64,60 @@ void CopyPage(const TAnswer& from, TAnswer& to, int page, int copies) {
         }
 }
 
+const std::string kNoAnswer;
+
 } // namespace
 
-ClientHistory::ClientHistory() : shadow_(std::make_unique<TAnswer>()) {}
+// The history's picture of the client: the answers and override flags of the copies that were
+// ever in use, and the copy counts. Copies never touched read as empty, as in a fresh store.
+class ClientHistory::Shadow {
+public:
+    Shadow() { counts_[4] = 1; }  // as a fresh store: form 15.1 starts with one copy
+    const std::string& Get(int page, int copy, int field) const {
+        const auto& copies = pages_[static_cast<size_t>(page)];
+        return static_cast<size_t>(copy) < copies.size() ? copies[static_cast<size_t>(copy)].values[static_cast<size_t>(field)] : kNoAnswer;
+    }
+    bool OvRide(int page, int copy, int field) const {
+        const auto& copies = pages_[static_cast<size_t>(page)];
+        return static_cast<size_t>(copy) < copies.size() && copies[static_cast<size_t>(copy)].flags[static_cast<size_t>(field)];
+    }
+    void Set(int page, int copy, int field, const std::string& value) { At(page, copy).values[static_cast<size_t>(field)] = value; }
+    void SetOvRide(int page, int copy, int field, bool on) {
+        if (!on && !OvRide(page, copy, field)) return;  // a copy never in use stays absent
+        At(page, copy).flags[static_cast<size_t>(field)] = on;
+    }
+    int& PgCt(int page) { return counts_[static_cast<size_t>(page)]; }
+    size_t Bytes() const {
+        size_t n = sizeof(*this);
+        for (const auto& copies : pages_)
+            for (const Copy& c : copies) {
+                n += sizeof(Copy) + c.values.size() * sizeof(std::string) + c.flags.size();
+                for (const std::string& v : c.values) n += v.capacity() > 15 ? v.capacity() : 0;
+            }
+        return n;
+    }
+
+private:
+    struct Copy {
+        std::vector<std::string> values;
+        std::vector<char> flags;
+    };
+    Copy& At(int page, int copy) {
+        auto& copies = pages_[static_cast<size_t>(page)];
+        while (copies.size() <= static_cast<size_t>(copy)) {
+            const size_t fields = static_cast<size_t>(TAnswer::FieldCount(page));
+            copies.push_back({std::vector<std::string>(fields), std::vector<char>(fields, 0)});
+        }
+        return copies[static_cast<size_t>(copy)];
+    }
+    std::array<std::vector<Copy>, kPageCount> pages_;
+    std::array<int, kPageCount> counts_{};
+};
+
+ClientHistory::ClientHistory() : shadow_(std::make_unique<Shadow>()) {}
 ClientHistory::~ClientHistory() = default;
+
+size_t ClientHistory::ShadowBytes() const { return shadow_->Bytes(); }
 
 void ClientHistory::Reset(const TAnswer& store, const Worksheets& sheets) {
     // Only the copies in use of either client can differ: a fresh shadow takes those.
@@ -153,13 +203,15 @@ std::string ClientHistory::UndoName() const { return CanUndo() ? steps_[position
 std::string ClientHistory::RedoName() const { return CanRedo() ? steps_[position_].name : std::string(); }
 
 void ClientHistory::Apply(const Step& step, bool forward, TAnswer& store, Worksheets& sheets) {
-    for (TAnswer* target : {&store, shadow_.get()}) {
-        for (const Step::Count& c : step.counts) target->PgCt(c.page) = forward ? c.after : c.before;
+    auto apply = [&](auto& target) {
+        for (const Step::Count& c : step.counts) target.PgCt(c.page) = forward ? c.after : c.before;
         for (const Step::Cell& c : step.cells) {
-            target->Set(c.page, c.copy, c.field, forward ? c.after : c.before);
-            target->SetOvRide(c.page, c.copy, c.field, forward ? c.flagAfter : c.flagBefore);
+            target.Set(c.page, c.copy, c.field, forward ? c.after : c.before);
+            target.SetOvRide(c.page, c.copy, c.field, forward ? c.flagAfter : c.flagBefore);
         }
-    }
+    };
+    apply(store);
+    apply(*shadow_);
     for (Worksheets* target : {&sheets, &shadowSheets_}) {
         // Worksheets are put back in the opposite order of the step's changes.
         for (const Step::Rows& r : step.rows)

@@ -7,7 +7,8 @@
 // afterwards, which leaves every derived answer as it was.
 //
 // Bounds: at most kHistorySteps steps and kHistoryBytes bytes of step data; the oldest steps
-// go first. The shadow costs what the answers of the page copies in use cost, once.
+// go first. The shadow holds only the page copies in use (a handful of kilobytes for a small
+// client), never a whole answer store.
 #pragma once
 
 #include "answers/answer_store.h"
@@ -71,6 +72,8 @@ public:
     long Position() const { return dropped_ + static_cast<long>(position_); }
     size_t StepCount() const { return steps_.size(); }
     size_t Bytes() const { return bytes_; }
+    // What the shadow of the client holds, in bytes (its answers of the page copies in use).
+    size_t ShadowBytes() const;
 
     struct Step {
         std::string name;
@@ -99,7 +102,8 @@ private:
     void Apply(const Step& step, bool forward, TAnswer& store, Worksheets& sheets);
     void Trim();
 
-    std::unique_ptr<TAnswer> shadow_;
+    class Shadow;
+    std::unique_ptr<Shadow> shadow_;
     Worksheets shadowSheets_;
     std::deque<Step> steps_;
     size_t position_ = 0;
