@@ -4,8 +4,8 @@
   save XWD X Y W H OUT        keeps the pixels of a region of the screen (an XWD file that
                               Xvfb -fbdir keeps up to date) in OUT
   diff XWD X Y W H OLD        prints how many pixels of the region differ from OLD
-  look XWD X Y W H LAST [REF] prints how many pixels differ from LAST (and from REF), then
-                              keeps the region in LAST
+  look XWD X Y W H OUT REF... keeps the region in OUT and prints how many of its pixels differ
+                              from each REF (kept before by save or look)
   answers GD6 UI NAME=TEXT... checks that the General Information answers of a client file
                               hold the texts typed into the named fields; the field of a name
                               is the tag of its widget in the page layout UI (tag mod 1000)
@@ -64,14 +64,14 @@ def diff(args):
 
 
 def look(args):
-    path, x, y, w, h, last = args[0], *map(int, args[1:5]), args[5]
+    path, x, y, w, h, out, refs = args[0], *map(int, args[1:5]), args[5], args[6:]
     w, h, rows = read_region(path, x, y, w, h)
-    counts = [count_changed(w, h, rows, last)]
-    if len(args) > 6:
-        counts.append(count_changed(w, h, rows, args[6]))
-    with open(last, 'wb') as f:
+    counts = [count_changed(w, h, rows, ref) for ref in refs]
+    # The picture is kept before the counts are printed: the caller reads them as the sign
+    # that the picture is there.
+    with open(out, 'wb') as f:
         f.write(struct.pack('>II', w, h) + b''.join(rows))
-    print(*counts)
+    print(*counts, flush=True)
     return 0
 
 

@@ -14,6 +14,10 @@ set -uo pipefail
 BIN="$(cd "$1" && pwd)"
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 HELPER="$HERE/keyboard_only_helper.py"
+# The system's Python (a shim in front of it costs a fifth of a second a call, and the helper
+# is called at every key).
+PYTHON=/usr/bin/python3
+[ -x "$PYTHON" ] || PYTHON=python3
 WORK="$(mktemp -d)"
 pids=()
 app_pid=""
@@ -39,11 +43,11 @@ fail() {
 }
 # A fault of one dialog is noted and the run goes on with the next one.
 fault() {
-  echo "  FAULT: $*"
+  echo "  FAULT [$SECONDS s]: $*"
   failures+=("$*")
 }
 step() { echo "[$SECONDS s] $*"; }
-ok() { echo "  ok: $*"; }
+ok() { echo "  ok [$SECONDS s]: $*"; }
 
 mkdir -p "$WORK/fb" "$WORK/home" "$WORK/saved"
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset -fbdir "$WORK/fb" \
@@ -89,44 +93,66 @@ region() {
   eval "$(xdotool getwindowgeometry --shell "$(active)" 2>/dev/null)"
   echo "${X:-0} ${Y:-0} ${WIDTH:-1600} ${HEIGHT:-1000}"
 }
-snap() { python3 "$HELPER" save "$SCREEN" $REGION "$WORK/$1"; }
-changed() { python3 "$HELPER" diff "$SCREEN" $REGION "$WORK/$1"; }
-# Looks at the region once: how much changed since the last look (and since a kept picture).
-look() { python3 "$HELPER" look "$SCREEN" $REGION "$WORK/last" ${1:+"$WORK/$1"}; }
+snap() { "$PYTHON" "$HELPER" save "$SCREEN" $REGION "$WORK/$1"; }
+changed() { "$PYTHON" "$HELPER" diff "$SCREEN" $REGION "$WORK/$1"; }
+# Keeps the region as picture OUT and prints how much it differs from each picture REF.
+#   look OUT REF...
+look() {
+  local out="$1" refs=() r
+  shift
+  for r in "$@"; do refs+=("$WORK/$r"); done
+  "$PYTHON" "$HELPER" look "$SCREEN" $REGION "$WORK/$out" "${refs[@]}"
+}
 # Waits until the active window stops changing (a page fades in when it is shown).
 settle() {
   REGION="$(region)"
-  look >/dev/null
+  snap still
   for _ in $(seq 20); do
     sleep 0.3
-    [ "$(look)" -lt "$MIN_CHANGE" ] && return 0
+    [ "$(look now still)" -lt "$MIN_CHANGE" ] && return 0
+    mv "$WORK/now" "$WORK/still"
   done
 }
-# Presses a key and tells whether the screen changed visibly (the focus moved and shows).
+# Presses a key and waits (up to 2 s: the program may be busy) for the screen to change
+# visibly, that is for the focus to move and show. The picture before the key is "before"
+# (taken now unless KEEP is set); the one after it becomes the next "before". SINCE_FIRST
+# tells how much that picture differs from the picture "first".
 moves_focus() {
-  look >/dev/null
+  [ -n "${KEEP:-}" ] || snap before
   key "$1"
-  sleep 0.25
-  [ "$(look)" -ge "$MIN_CHANGE" ]
+  local tries since_before since_now
+  for tries in $(seq 16); do
+    sleep 0.12
+    read -r since_before < <(look now before)
+    if [ "$since_before" -ge "$MIN_CHANGE" ]; then
+      # The change may be painted in more than one go: the picture is taken once it is still.
+      for tries in $(seq 10); do
+        sleep 0.12
+        read -r since_now SINCE_FIRST < <(look then now first)
+        mv "$WORK/then" "$WORK/now"
+        [ "$since_now" -lt "$MIN_CHANGE" ] && break
+      done
+      mv "$WORK/now" "$WORK/before"
+      return 0
+    fi
+  done
+  return 1
 }
 # Tab goes round the active dialog: every Tab changes the screen, and within MAX presses the
 # screen is as it was after the first one (the focus has come back round, no widget keeps it).
 tab_round() {
-  local name="$1" max="${2:-24}" i since_last since_first
+  local name="$1" max="${2:-24}" i
   REGION="$(region)"
   key Tab
   sleep 0.4
-  look >/dev/null
-  cp "$WORK/last" "$WORK/first"
+  snap first
+  cp "$WORK/first" "$WORK/before"
   for ((i = 1; i <= max; i++)); do
-    key Tab
-    sleep 0.25
-    read -r since_last since_first < <(look first)
-    if [ "$since_last" -lt "$MIN_CHANGE" ]; then
+    if ! KEEP=1 moves_focus Tab; then
       fault "$name: Tab $((i + 1)) changed nothing on screen (the focus is not seen, or Tab was lost)"
       return 1
     fi
-    if [ "$since_first" -lt "$MIN_CHANGE" ]; then
+    if [ "$SINCE_FIRST" -lt "$MIN_CHANGE" ]; then
       ok "$name: Tab goes round $i stops, the focus seen at each"
       return 0
     fi
@@ -235,7 +261,7 @@ listing="$("$BIN/tallowby-batch" list "$WORK/saved" 2>&1)" || fail "tallowby-bat
 printf '%s\n' "$listing" | grep -q "$(printf 'Rowan Elm Testcase\t2026 PG 0142\tFranklin\t')" ||
   fail "tallowby-batch list does not show the typed ward, case number and county: $listing"
 ok "tallowby-batch list reads the file: ward, case number and county as typed"
-wrong="$(python3 "$HELPER" answers "$CLIENT" "$BIN/PSF/page1.ui" \
+wrong="$("$PYTHON" "$HELPER" answers "$CLIENT" "$BIN/PSF/page1.ui" \
   edtCounty=Franklin "edtCaseno=2026 PG 0142" "edtJudge=Ada Quill" "edtMatter=Rowan Elm Testcase" \
   "edtStatus=a minor" "edtWard=Rowan Elm Testcase" edtWardBorn=4/5/2012 edtWardAge= \
   "edtWardStreet=12 Orchard Lane" edtWardCounty=Franklin edtWardCity=Columbus edtWardState=OH \
