@@ -6,6 +6,9 @@
   diff XWD X Y W H OLD        prints how many pixels of the region differ from OLD
   look XWD X Y W H OUT REF... keeps the region in OUT and prints how many of its pixels differ
                               from each REF (kept before by save or look)
+  seen XWD X Y W H DIR        keeps the region as the next picture of DIR and prints the fewest
+                              pixels by which it differs from any earlier picture of DIR, and
+                              how many pictures back that one is (0 0 for the first picture)
   answers GD6 UI NAME=TEXT... checks that the General Information answers of a client file
                               hold the texts typed into the named fields; the field of a name
                               is the tag of its widget in the page layout UI (tag mod 1000)
@@ -75,6 +78,41 @@ def look(args):
     return 0
 
 
+def seen(args):
+    import os
+    import zlib
+    path, x, y, w, h, folder = args[0], *map(int, args[1:5]), args[5]
+    w, h, rows = read_region(path, x, y, w, h)
+    hashes = [zlib.crc32(row) for row in rows]
+    os.makedirs(folder, exist_ok=True)
+    count = len([n for n in os.listdir(folder) if n.endswith('.rows')])
+    best, back = w * h, 0
+    for k in range(count):
+        with open(os.path.join(folder, f'{k}.hashes'), 'rb') as f:
+            old_hashes = list(struct.unpack(f'>{h}I', f.read()))
+        if len(old_hashes) != h:
+            continue
+        differing = [r for r in range(h) if old_hashes[r] != hashes[r]]
+        if len(differing) * w < best or not differing:
+            with open(os.path.join(folder, f'{k}.rows'), 'rb') as f:
+                old = zlib.decompress(f.read())
+            line = w * 4
+            changed = 0
+            for r in differing:
+                row, before = rows[r], old[r * line:(r + 1) * line]
+                changed += sum(1 for i in range(0, line, 4) if row[i:i + 3] != before[i:i + 3])
+                if changed >= best:
+                    break
+            if changed < best:
+                best, back = changed, count - k
+    with open(os.path.join(folder, f'{count}.hashes'), 'wb') as f:
+        f.write(struct.pack(f'>{h}I', *hashes))
+    with open(os.path.join(folder, f'{count}.rows'), 'wb') as f:
+        f.write(zlib.compress(b''.join(rows), 1))
+    print(best if count else 0, back, flush=True)
+    return 0
+
+
 def field_of_widgets(ui_path):
     fields = {}
     for widget in ET.parse(ui_path).getroot().iter('widget'):
@@ -115,7 +153,7 @@ def answers(args):
 
 
 def main():
-    commands = {'save': save, 'diff': diff, 'look': look, 'answers': answers}
+    commands = {'save': save, 'diff': diff, 'look': look, 'seen': seen, 'answers': answers}
     if len(sys.argv) < 2 or sys.argv[1] not in commands:
         print(__doc__, file=sys.stderr)
         return 2

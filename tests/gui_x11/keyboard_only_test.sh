@@ -9,7 +9,7 @@
 # with the focus seen at every stop (the screen changes at each Tab, and comes back to where
 # it started), and Esc closes it or Enter accepts it. Windows are looked for only to wait for
 # them; no mouse event is ever sent.
-#   keyboard_only_test.sh BIN_DIR
+#   keyboard_only_test.sh BIN_DIR        (KEYS_DEBUG=1 prints what each Tab changed)
 set -uo pipefail
 BIN="$(cd "$1" && pwd)"
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -115,8 +115,7 @@ settle() {
 }
 # Presses a key and waits (up to 2 s: the program may be busy) for the screen to change
 # visibly, that is for the focus to move and show. The picture before the key is "before"
-# (taken now unless KEEP is set); the one after it becomes the next "before". SINCE_FIRST
-# tells how much that picture differs from the picture "first".
+# (taken now unless KEEP is set); the one after it becomes the next "before".
 moves_focus() {
   [ -n "${KEEP:-}" ] || snap before
   key "$1"
@@ -128,7 +127,7 @@ moves_focus() {
       # The change may be painted in more than one go: the picture is taken once it is still.
       for tries in $(seq 10); do
         sleep 0.12
-        read -r since_now SINCE_FIRST < <(look then now first)
+        read -r since_now < <(look then now)
         mv "$WORK/then" "$WORK/now"
         [ "$since_now" -lt "$MIN_CHANGE" ] && break
       done
@@ -139,25 +138,36 @@ moves_focus() {
   return 1
 }
 # Tab goes round the active dialog: every Tab changes the screen, and within MAX presses the
-# screen is as it was after the first one (the focus has come back round, no widget keeps it).
+# screen is again as it was when the dialog opened (the focus has come back round to where it
+# started: no control keeps Tab, and the first control shows its focus from the start), after
+# at least LEAST stops (the controls a user must reach).
+#   tab_round NAME LEAST [MAX]
 tab_round() {
-  local name="$1" max="${2:-24}" i
-  REGION="$(region)"
-  key Tab
-  sleep 0.4
-  snap first
-  cp "$WORK/first" "$WORK/before"
+  local name="$1" least="$2" max="${3:-24}" i best back
+  settle
+  rm -rf "$WORK/seen"
+  "$PYTHON" "$HELPER" seen "$SCREEN" $REGION "$WORK/seen" >/dev/null
+  snap before
   for ((i = 1; i <= max; i++)); do
     if ! KEEP=1 moves_focus Tab; then
-      fault "$name: Tab $((i + 1)) changed nothing on screen (the focus is not seen, or Tab was lost)"
+      fault "$name: Tab $i changed nothing on screen (the focus is not seen, or Tab was lost)"
       return 1
     fi
-    if [ "$SINCE_FIRST" -lt "$MIN_CHANGE" ]; then
-      ok "$name: Tab goes round $i stops, the focus seen at each"
-      return 0
+    read -r best back < <("$PYTHON" "$HELPER" seen "$SCREEN" $REGION "$WORK/seen")
+    [ -n "${KEYS_DEBUG:-}" ] && echo "    $name, Tab $i in $REGION: $best pixels other than $back pictures back"
+    [ "$best" -lt "$MIN_CHANGE" ] || continue
+    if [ "$back" != "$i" ]; then
+      fault "$name: Tab goes round $back stops without coming back to where the focus was when it opened (a control keeps Tab, or the first one shows no focus at first)"
+      return 1
     fi
+    if [ "$i" -lt "$least" ]; then
+      fault "$name: after only $i Tabs the dialog looks as it opened (it has at least $least controls): one is skipped, or the focus is not seen when it opens"
+      return 1
+    fi
+    ok "$name: Tab goes round $i stops, the focus seen at each"
+    return 0
   done
-  fault "$name: after $max presses Tab has not come back round (a widget keeps Tab)"
+  fault "$name: after $max presses Tab has not come back round (a control keeps Tab)"
   return 1
 }
 
@@ -282,9 +292,10 @@ ok "the PDF holds the Letters of Guardianship with the ward's name and the count
 # --- 5. The main dialogs ---------------------------------------------------------------------------
 step "5. the main dialogs: opened by keys, Tab goes round, Esc closes or Enter accepts"
 # Opens a dialog by keys, checks Tab in it, closes it with a key; the main window comes back.
-#   dialog NAME TITLE-PATTERN CLOSE-KEY TAB-CHECK(yes|no) KEYS...
+# LEAST is the fewest stops Tab must go round (0: not checked, the dialog has one control).
+#   dialog NAME TITLE-PATTERN CLOSE-KEY LEAST KEYS...
 dialog() {
-  local name="$1" pattern="$2" close="$3" tabs="$4"
+  local name="$1" pattern="$2" close="$3" least="$4"
   shift 4
   wait_main 2 || { key Escape; wait_main 3; }
   local k
@@ -297,7 +308,7 @@ dialog() {
   local title
   title="$(active_name)"
   sleep 0.8
-  [ "$tabs" = yes ] && tab_round "$name"
+  [ "$least" -gt 0 ] && tab_round "$name" "$least"
   key "$close"
   if wait_main 5 && ! xdotool search --onlyvisible --name "^$(printf '%s' "$title" | sed 's/[][\.*^$|+?(){}]/\\&/g')\$" >/dev/null 2>&1; then
     ok "$name: opened with $*, closed with $close"
@@ -315,18 +326,18 @@ if moves_focus F6 && moves_focus F6 && [ "$(changed page)" -lt "$MIN_CHANGE" ]; 
 else
   fault "F6 does not move the focus off the page and back"
 fi
-dialog "Preferences" 'Preferences' Escape yes alt+o p
-dialog "Print dialog" 'Print' Escape yes ctrl+p
-dialog "Help › About" 'Version' Return no alt+h a
-dialog "Clients" '^Clients' Escape yes ctrl+l
-dialog "Set Hourly Rate" 'Hourly Rate' Escape yes alt+o s
-dialog "Shrink Font" 'Shrink Font' Escape yes alt+o h
-dialog "Zoom" 'Page Scale' Return yes alt+w z
-dialog "Check Forms" 'Check Forms' Escape yes ctrl+shift+k
-dialog "Asset Worksheet" 'Asset Worksheet' Escape yes alt+d a
-dialog "Expense Worksheet" 'Expense Worksheet' Escape yes alt+d e
+dialog "Preferences" 'Preferences' Escape 7 alt+o p
+dialog "Print dialog" 'Print' Escape 19 ctrl+p
+dialog "Help › About" 'Version' Return 0 alt+h a
+dialog "Clients" '^Clients' Escape 2 ctrl+l
+dialog "Set Hourly Rate" 'Hourly Rate' Escape 3 alt+o s
+dialog "Shrink Font" 'Shrink Font' Escape 3 alt+o h
+dialog "Zoom" 'Page Scale' Return 3 alt+w z
+dialog "Check Forms" 'Check Forms' Escape 2 ctrl+shift+k
+dialog "Asset Worksheet" 'Asset Worksheet' Escape 14 alt+d a
+dialog "Expense Worksheet" 'Expense Worksheet' Escape 6 alt+d e
 # The last item of the Display menu: Up from the first goes round to it.
-dialog "Time and Services Worksheet" 'Time' Escape yes alt+d Up Return
+dialog "Time and Services Worksheet" 'Time' Escape 5 alt+d Up Return
 # The sample client, opened with Ctrl+O, for the next account.
 cp "$BIN/demo.gd6" "$WORK/saved/sample.gd6"
 wait_main 2
@@ -334,8 +345,8 @@ key ctrl+o
 if wait_active 'Open' && { key ctrl+a; type_text "$WORK/saved/sample.gd6"; key Return; wait_main; } &&
   sleep 2 && xdotool getwindowname "$MAIN" | grep -q '^sample\.gd6'; then
   ok "Ctrl+O opened the sample client"
-  dialog "Start Next Account" 'Next Account' Escape yes alt+f t
-  dialog "Start Next Account (Enter)" 'Next Account' Return no alt+f t
+  dialog "Start Next Account" 'Next Account' Escape 4 alt+f t
+  dialog "Start Next Account (Enter)" 'Next Account' Return 0 alt+f t
   sleep 1
   case "$(xdotool getwindowname "$MAIN")" in
   Untitled*) ok "Enter in Start Next Account made the new, untitled client" ;;
