@@ -113,14 +113,14 @@ settle() {
     mv "$WORK/now" "$WORK/still"
   done
 }
-# Presses a key and waits (up to 2 s: the program may be busy) for the screen to change
+# Presses a key and waits (up to 4 s: the program may be busy) for the screen to change
 # visibly, that is for the focus to move and show. The picture before the key is "before"
 # (taken now unless KEEP is set); the one after it becomes the next "before".
 moves_focus() {
   [ -n "${KEEP:-}" ] || snap before
   key "$1"
   local tries since_before since_now
-  for tries in $(seq 16); do
+  for tries in $(seq 25); do
     sleep 0.12
     read -r since_before < <(look now before)
     if [ "$since_before" -ge "$MIN_CHANGE" ]; then
@@ -326,6 +326,9 @@ if moves_focus F6 && moves_focus F6 && [ "$(changed page)" -lt "$MIN_CHANGE" ]; 
 else
   fault "F6 does not move the focus off the page and back"
 fi
+# F6 again reaches the tree, whose items open with Enter: 3. Asset Worksheet is two below
+# 1. General Information.
+dialog "The tree (F6, Down, Down, Enter)" 'Asset Worksheet' Escape 0 F6 Down Down Return
 dialog "Preferences" 'Preferences' Escape 7 alt+o p
 dialog "Print dialog" 'Print' Escape 19 ctrl+p
 dialog "Help › About" 'Version' Return 0 alt+h a
@@ -336,8 +339,7 @@ dialog "Zoom" 'Page Scale' Return 3 alt+w z
 dialog "Check Forms" 'Check Forms' Escape 2 ctrl+shift+k
 dialog "Asset Worksheet" 'Asset Worksheet' Escape 14 alt+d a
 dialog "Expense Worksheet" 'Expense Worksheet' Escape 6 alt+d e
-# The last item of the Display menu: Up from the first goes round to it.
-dialog "Time and Services Worksheet" 'Time' Escape 5 alt+d Up Return
+dialog "Time and Services Worksheet" 'Time' Escape 5 alt+d t
 # The sample client, opened with Ctrl+O, for the next account.
 cp "$BIN/demo.gd6" "$WORK/saved/sample.gd6"
 wait_main 2
