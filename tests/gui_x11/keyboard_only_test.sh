@@ -223,10 +223,18 @@ done
 # Enter in a line edit moves on, as Tab does.
 moves_focus Return || unseen+=("Enter after the applicant's telephone")
 type_text "morgan@example.com"
+# The rest of the page typed ahead again, to its last field.
+rest=("Columbus" "OH" "43215" "Jordan Oak Testcase" "aunt" "7 Cedar Court" "(614) 555-0456"
+  "jordan@example.com" "Dublin" "OH" "43017" "Casey Pine" "0071234" "(614) 555-0789"
+  "100 Court Street" "Columbus" "OH" "43215")
+for text in "${rest[@]}"; do
+  key Tab
+  type_text "$text"
+done
 key Tab
-sleep 0.5
+sleep 1
 [ ${#unseen[@]} = 0 ] || fail "the focus was not seen moving on to: ${unseen[*]}"
-ok "typed 16 fields and ticked 3 boxes; ${#walk[@]} Tabs and one Enter each moved the focus visibly"
+ok "typed 35 fields and ticked 3 boxes; ${#walk[@]} Tabs and one Enter looked at: each moved the focus visibly"
 
 # --- 2. Save with Ctrl+S -------------------------------------------------------------------------
 step "2. save with Ctrl+S"
@@ -237,7 +245,7 @@ key ctrl+a
 type_text "$CLIENT"
 key Return
 wait_main || fail "the Save As dialog did not close after Enter (active: $(active_name))"
-for _ in $(seq 50); do grep -q "Morgan Ash Testcase" "$CLIENT" 2>/dev/null && break; sleep 0.2; done
+for _ in $(seq 50); do grep -q "100 Court Street" "$CLIENT" 2>/dev/null && break; sleep 0.2; done
 [ -s "$CLIENT" ] || fail "no client file was written to $CLIENT"
 case "$(xdotool getwindowname "$MAIN")" in
 ward.gd6*) ok "saved as $CLIENT; the window is named ward.gd6" ;;
@@ -278,8 +286,14 @@ wrong="$("$PYTHON" "$HELPER" answers "$CLIENT" "$BIN/PSF/page1.ui" \
   edtWardZip=43215 "edtWardPhone=(614) 555-0199" cbxMinor=X cbxIncompetent= cbxLimited= \
   cbxPersonEstate=X cbxIndefinite=X cbxDefinite= "edtApplicant=Morgan Ash Testcase" \
   edtApplicantRelation=mother "edtApplicantStreet=90 Birch Road" "edtApplicantPhone=(614) 555-0123" \
-  edtApplicantEmail=morgan@example.com 2>&1)" || fail "answers not saved as typed: $wrong"
-ok "every typed answer is in its own field (25 checked, the mistake corrected)"
+  edtApplicantEmail=morgan@example.com edtApplicantCity=Columbus edtApplicantState=OH \
+  edtApplicantZip=43215 "edtGuardian=Jordan Oak Testcase" edtGuardianRelation=aunt \
+  "edtGuardianStreet=7 Cedar Court" "edtGuardianPhone=(614) 555-0456" \
+  edtGuardianEmail=jordan@example.com edtGuardianCity=Dublin edtGuardianState=OH edtGuardianZip=43017 \
+  "edtAttorney=Casey Pine" edtAttorneyReg=0071234 "edtAttorneyPhone=(614) 555-0789" \
+  "edtAttorneyStreet=100 Court Street" edtAttorneyCity=Columbus edtAttorneyState=OH \
+  edtAttorneyZip=43215 2>&1)" || fail "answers not saved as typed: $wrong"
+ok "every typed answer is in its own field (43 checked, the mistake corrected)"
 "$BIN/tallowby-batch" check "$CLIENT" --all >/dev/null 2>"$WORK/check.log"
 status=$?
 [ "$status" = 0 ] || [ "$status" = 3 ] || fail "tallowby-batch check cannot read the file (exit $status): $(cat "$WORK/check.log")"
