@@ -312,6 +312,8 @@ dialog() {
   local name="$1" pattern="$2" close="$3" least="$4"
   shift 4
   wait_main 2 || { key Escape; wait_main 3; }
+  settle
+  snap main
   local k
   for k in "$@"; do key "$k"; sleep 0.3; done
   if ! wait_active "$pattern" 8; then
@@ -326,23 +328,50 @@ dialog() {
   key "$close"
   if wait_main 5 && ! xdotool search --onlyvisible --name "^$(printf '%s' "$title" | sed 's/[][\.*^$|+?(){}]/\\&/g')\$" >/dev/null 2>&1; then
     ok "$name: opened with $*, closed with $close"
+    # Esc changes nothing: the main window is as it was, the focus back where it was.
+    if [ "$close" = Escape ] && [ "${SAME_AFTER:-yes}" = yes ]; then
+      settle
+      local after
+      after="$(changed main)"
+      [ "$after" -lt "$MIN_CHANGE" ] ||
+        fault "$name: after Esc the main window is not as it was ($after pixels differ: the focus did not come back, or something changed)"
+    fi
   else
     fault "$name: $close did not close it (active: $(active_name))"
     key Escape
   fi
 }
-# The page and the tree: F6 moves the focus from the page out and back again.
+# The page and the tree: F6 moves the focus from the page out and back again. Display ›
+# General Information shows the page with the focus in its first field.
 wait_main 2
+key alt+d
+sleep 0.3
+key g
+sleep 0.5
 settle
-snap page
-if moves_focus F6 && moves_focus F6 && [ "$(changed page)" -lt "$MIN_CHANGE" ]; then
-  ok "F6 moves the focus off the page and back"
-else
-  fault "F6 does not move the focus off the page and back"
-fi
-# F6 again reaches the tree, whose items open with Enter: 3. Asset Worksheet is two below
-# 1. General Information.
-dialog "The tree (F6, Down, Down, Enter)" 'Asset Worksheet' Escape 0 F6 Down Down Return
+rm -rf "$WORK/seen"
+f6=""
+for i in 1 2 3 4 5 6; do
+  moves_focus F6 || { f6="F6 $i changed nothing on screen"; break; }
+  read -r best back < <("$PYTHON" "$HELPER" seen "$SCREEN" $REGION "$WORK/seen")
+  # The field's text is selected when the focus comes back: the first picture is not counted.
+  if [ "$i" -gt 1 ] && [ "$best" -lt "$MIN_CHANGE" ]; then
+    [ "$back" -ge 2 ] && f6=ok || f6="F6 goes round only $back place"
+    break
+  fi
+done
+case "$f6" in
+ok) ok "F6 moves the focus round $back places (the page, the tree, ...), each seen" ;;
+"") fault "F6 never brings the focus back round" ;;
+*) fault "$f6" ;;
+esac
+# From the page F6 reaches the tree, whose items open with Enter: 3. Asset Worksheet is two
+# below 1. General Information (the keys move the tree's choice: the window is not as before).
+key alt+d
+sleep 0.3
+key g
+sleep 0.5
+SAME_AFTER=no dialog "The tree (F6, Down, Down, Enter)" 'Asset Worksheet' Escape 0 F6 Down Down Return
 dialog "Preferences" 'Preferences' Escape 7 alt+o p
 dialog "Print dialog" 'Print' Escape 19 ctrl+p
 dialog "Help › About" 'Version' Return 0 alt+h a
