@@ -315,7 +315,7 @@ dialog() {
   settle
   snap main
   local k
-  for k in "$@"; do key "$k"; sleep 0.3; done
+  for k in "$@"; do key "$k"; sleep 0.2; done
   if ! wait_active "$pattern" 8; then
     fault "$name: the keys $* opened no window titled /$pattern/ (active: $(active_name))"
     key Escape Escape
@@ -323,7 +323,7 @@ dialog() {
   fi
   local title
   title="$(active_name)"
-  sleep 0.8
+  sleep 0.3
   [ "$least" -gt 0 ] && tab_round "$name" "$least"
   key "$close"
   if wait_main 5 && ! xdotool search --onlyvisible --name "^$(printf '%s' "$title" | sed 's/[][\.*^$|+?(){}]/\\&/g')\$" >/dev/null 2>&1; then
