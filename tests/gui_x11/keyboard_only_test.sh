@@ -234,7 +234,7 @@ done
 key Tab
 sleep 1
 [ ${#unseen[@]} = 0 ] || fail "the focus was not seen moving on to: ${unseen[*]}"
-ok "typed 35 fields and ticked 3 boxes; ${#walk[@]} Tabs and one Enter looked at: each moved the focus visibly"
+ok "typed 36 fields and ticked 3 boxes; ${#walk[@]} Tabs and one Enter looked at: each moved the focus visibly"
 
 # --- 2. Save with Ctrl+S -------------------------------------------------------------------------
 step "2. save with Ctrl+S"
