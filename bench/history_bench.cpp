@@ -61,6 +61,7 @@ void BM_RecordTyping(benchmark::State& state) {
     }
     Label(state);
     state.counters["bytes"] = static_cast<double>(history.Bytes()) / static_cast<double>(history.StepCount());
+    state.counters["shadow"] = static_cast<double>(history.ShadowBytes());
 }
 
 void BM_UndoRedo(benchmark::State& state) {
