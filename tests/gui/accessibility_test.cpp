@@ -4,6 +4,8 @@
 // mnemonic on every menu item; F6 moves between the tree and the page.
 #include "gui_fixture.h"
 
+#include "app/user_prompts.h"
+
 #include "calc/recalc.h"
 #include "display/page_colours.h"
 #include "display/page_transfer.h"
@@ -11,6 +13,8 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QTimer>
+#include <QFileDialog>
 #include <QTableView>
 #include <QCheckBox>
 #include <QDialog>
@@ -310,6 +314,26 @@ private slots:
         QTest::keyClick(clients->grdClients, Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget() != clients->grdClients);
         clients->close();
+    }
+
+    void theFileDialogsChoicesHaveTheirLabelsAndTheMessageBarIsAnAlert() {
+        QCOMPARE(QAccessible::queryAccessibleInterface(win->ReportBar)->role(), QAccessible::AlertMessage);
+        QtUserPrompts prompts;
+        QStringList untied;
+        bool looked = false;
+        QTimer::singleShot(300, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            looked = true;
+            for (const auto& [label, field] : {std::pair{"lookInLabel", "lookInCombo"}, std::pair{"fileTypeLabel", "fileTypeCombo"}}) {
+                auto* l = dialog->findChild<QLabel*>(label);
+                if (!l || !l->buddy() || l->buddy()->objectName() != field) untied << label;
+            }
+            dialog->reject();
+        });
+        prompts.SaveFileName(win.get(), {"Save As", box->home, "ward.gd6", "TLW6 Files (*.gd6)", "gd6"});
+        QVERIFY(looked);
+        QVERIFY2(untied.isEmpty(), qPrintable(untied.join(", ")));
     }
 
     void f6MovesBetweenTheTreeAndThePage() {

@@ -110,8 +110,11 @@ class CaptionBarAccessible : public QAccessibleWidget {
 };
 
 QAccessibleInterface* CaptionBarFactory(const QString&, QObject* object) {
-    if (auto* w = qobject_cast<QWidget*>(object); w && w->objectName() == "pnlCaptionButtonBar")
-        return new CaptionBarAccessible(w);
+    auto* w = qobject_cast<QWidget*>(object);
+    if (!w) return nullptr;
+    if (w->objectName() == "pnlCaptionButtonBar") return new CaptionBarAccessible(w);
+    // The message bar above the page is an alert: a screen reader speaks it as it shows.
+    if (w->objectName() == "ReportBar") return new QAccessibleWidget(w, QAccessible::AlertMessage);
     return nullptr;
 }
 

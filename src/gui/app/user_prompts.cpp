@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QTimer>
+#include <QLabel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -75,11 +77,30 @@ RecoveryChoice QtUserPrompts::AskRecoveryCopy(QWidget* parent, const QString& te
     }
 }
 
+namespace {
+
+// The toolkit's own file dialog labels its choices without tying the labels to them; tied, a
+// screen reader says "Look in" and "Files of type" with the choice it reads out. Its widgets
+// are made as it shows: the labels are tied once its event loop runs.
+void TieFileDialogLabels(QFileDialog& dlg) {
+    QTimer::singleShot(0, &dlg, [&dlg] {
+        for (const auto& [label, field] : {std::pair{"lookInLabel", "lookInCombo"}, std::pair{"fileTypeLabel", "fileTypeCombo"},
+                                           std::pair{"fileNameLabel", "fileNameEdit"}}) {
+            auto* l = dlg.findChild<QLabel*>(label);
+            auto* f = dlg.findChild<QWidget*>(field);
+            if (l && f && !l->buddy()) l->setBuddy(f);
+        }
+    });
+}
+
+} // namespace
+
 std::optional<QString> QtUserPrompts::OpenFileName(QWidget* parent, const FileDialogRequest& request) {
     QFileDialog dlg(parent, request.title, request.folder, request.filter);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setDefaultSuffix(request.defaultSuffix);
+    TieFileDialogLabels(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     return dlg.selectedFiles().first();
 }
@@ -89,6 +110,7 @@ std::optional<QString> QtUserPrompts::SaveFileName(QWidget* parent, const FileDi
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(request.defaultSuffix);
     dlg.selectFile(request.fileName);
+    TieFileDialogLabels(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     return dlg.selectedFiles().first();
 }
