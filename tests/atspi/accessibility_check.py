@@ -1,0 +1,887 @@
+#!/usr/bin/python3
+"""Reads the program through the desktop's accessibility bus (AT-SPI), as a screen reader does.
+
+Starts the program on a copy of the sample client under Xvfb, with a window manager, a session
+bus and the accessibility bus, then:
+  1. shows every page (1 to 70) through the Display menu's items and reads every focusable
+     field of the page: each has a name of its own (not empty, not its group's title, not an
+     object name), no two fields of a page share name and description, a read-only field says
+     it is calculated, and the page panel is named;
+  2. reads every button of the main window (toolbars included): named, and one button per
+     command;
+  3. reads every item of the menu bar and its submenus: each has a mnemonic;
+  4. opens the worksheets and the main dialogs, reads their buttons and fields, and closes each
+     with Escape.
+Prints what it covered and one line per failure; exits 1 when something failed, 2 when the
+program or the bus could not be read at all.
+
+  accessibility_check.py BIN_DIR [--findings FILE] [--font-dpi N] [--screenshots DIR]
+"""
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+# The pages each item of the Display menu leads to, by the form's number (or the item's
+# caption): a "Page n" item shows the n-th page of the list; a continuation form's "New" shows
+# its first page, and Next its second page of the same copy.
+FORM_PAGES = {
+    "General Information": [1],
+    "15.0": [2], "15.01": [3], "15.1": [4], "15.2": [5], "15.3": [6], "15.4": [7], "15.5": [8],
+    "15.6": [10], "15.7": [11], "15.8": [12, 13], "15.81": [15], "15.9": [16],
+    "16.0": [17, 18], "16.1": [19], "16.2": [20], "16.3": [21, 22], "16.4": [23, 24], "16.5": [25],
+    "17.0": [26, 27], "17.1": [28, 29, 48, 49], "17.2": [30], "17.3": [31, 32], "17.4": [33, 34],
+    "17.5": [35], "17.7": [36, 37], "17.8": [38, 39, 51, 52, 53, 54, 55], "17.1a": [50],
+    "20.0": [40, 41], "20.01": [42], "20.2": [43, 44],
+    "27.0": [56], "27.1": [57], "27.2": [58], "27.3": [59], "27.4": [60], "27.5": [61], "27.6": [62],
+    "27.7": [63, 64], "27.8": [65], "27.9": [66, 67], "27.10": [68], "27.11": [69], "27.12": [70],
+    "Computation of Guardian Fees": [45], "Application for Attorney Fees": [46],
+    "Judgment Entry for Attorney Fees": [47],
+}
+# The later copies of these pages are shown with the layout of another page; Next reaches them
+# when the sample client holds more than one copy.
+LATER_COPY_PAGES = {8: 9, 13: 14}
+EXPECTED_PAGES = sorted({p for pages in FORM_PAGES.values() for p in pages})
+
+# Menu items whose text the program changes while it runs (so a mnemonic given at start may
+# go): the recent files and the Find Word item. They are listed as skipped.
+CHANGING_MENU_TEXT = re.compile(r"^(Find Word\b|\d+ )")
+# An object name rather than a label: one word in camel case with a digit or a capital inside.
+OBJECT_NAME = re.compile(r"^[a-z]{2,6}[A-Z0-9_]\w*$")
+
+# The dialogs read after the pages: (menu path, what the window is).
+DIALOGS = [
+    (("Options", "Preferences..."), "Preferences"),
+    (("File", "Print..."), "the print dialog"),
+    (("File", "Check Forms…"), "Check Forms"),
+    (("Help", "About"), "About"),
+    (("File", "Save As..."), "Save As"),
+    (("File", "Start Next Account…"), "Start Next Account"),
+    (("File", "Clients…"), "Clients"),
+    (("Window", "Zoom..."), "Page Scale"),
+    (("Options", "ShrinkFont"), "Shrink Font"),
+    (("Options", "Set Hourly Rate"), "Hourly Rate"),
+]
+WORKSHEETS = [("Display", "Asset Worksheet"), ("Display", "Expense Worksheet"),
+              ("Display", "Time & Services Worksheet")]
+
+
+# ---------------------------------------------------------------------------------------------
+# The screen, the window manager and the buses (outer process).
+
+def run_outer(args):
+    work = tempfile.mkdtemp(prefix="tlw-atspi-")
+    procs = []
+    try:
+        fb = []
+        if args.screenshots:
+            os.makedirs(args.screenshots, exist_ok=True)
+            fb = ["-fbdir", args.screenshots]
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24",
+                                 "-nolisten", "tcp", "-noreset"] + fb,
+                                pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                stderr=open(os.path.join(work, "xvfb.log"), "w"))
+        procs.append(xvfb)
+        os.close(write_end)
+        display = b""
+        deadline = time.time() + 10
+        while not display.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            display += chunk
+        os.close(read_end)
+        if not display.strip():
+            print("accessibility check: Xvfb did not start", file=sys.stderr)
+            return 2
+        env = dict(os.environ)
+        for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY", "SESSION_MANAGER"):
+            env.pop(name, None)
+        home = os.path.join(work, "home")
+        runtime = os.path.join(work, "run")
+        os.makedirs(home)
+        os.makedirs(runtime, mode=0o700)
+        env.update({"DISPLAY": ":" + display.decode().strip(), "HOME": home, "XDG_RUNTIME_DIR": runtime,
+                    "XDG_CONFIG_HOME": os.path.join(home, ".config"), "QT_QPA_PLATFORM": "xcb",
+                    "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1",
+                    "GTK_MODULES": "", "NO_AT_BRIDGE": "1"})
+        if shutil.which("openbox"):
+            procs.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL))
+            time.sleep(0.5)
+        inner = [sys.executable, os.path.abspath(__file__), "--inner", "--work", work, args.bin]
+        if args.findings:
+            inner += ["--findings", os.path.abspath(args.findings)]
+        if args.font_dpi:
+            inner += ["--font-dpi", str(args.font_dpi)]
+        if args.screenshots:
+            inner += ["--screenshots", os.path.abspath(args.screenshots)]
+        # The session bus lives as long as the check; the accessibility bus is started by it
+        # on demand and ends with it.
+        session = subprocess.Popen(["dbus-run-session", "--"] + inner, env=env, stderr=subprocess.PIPE,
+                                   text=True)
+        _, err = session.communicate(timeout=400)
+        for line in err.splitlines():
+            # The buses' own chatter about activation is not the check's business.
+            if "dbus-daemon" in line or "SpiRegistry daemon" in line or "Failed to set fd limit" in line:
+                continue
+            print(line, file=sys.stderr)
+        return session.returncode
+    finally:
+        for p in reversed(procs):
+            if p.poll() is None:
+                p.terminate()
+        for p in reversed(procs):
+            try:
+                p.wait(timeout=3)
+            except subprocess.TimeoutExpired:
+                p.kill()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+# ---------------------------------------------------------------------------------------------
+# Reading the program (inner process, on the session bus).
+
+class Check:
+    def __init__(self, args):
+        import pyatspi
+        from gi.repository import Atspi
+        self.pyatspi = pyatspi
+        self.Atspi = Atspi
+        self.args = args
+        self.failures = []
+        self.notes = []
+        self.covered = {"pages": [], "fields": 0, "buttons": 0, "menu items": 0, "windows": []}
+        self.skipped_menu = []
+        self.shortcut_only = []
+        self.app = None
+        self.proc = None
+        self.log = None
+
+    # -- helpers --------------------------------------------------------------------------
+
+    def fail(self, line):
+        if line not in self.failures:
+            self.failures.append(line)
+
+    def role(self, o):
+        return o.getRole()
+
+    def children(self, o):
+        try:
+            n = o.childCount
+        except Exception:
+            return []
+        out = []
+        for i in range(n):
+            try:
+                c = o.getChildAtIndex(i)
+            except Exception:
+                continue
+            if c is not None:
+                out.append(c)
+        return out
+
+    def descendants(self, o, prune=None):
+        """Every object below o, depth first, without going into the objects `prune` names."""
+        out = []
+        stack = list(reversed(self.children(o)))
+        while stack:
+            c = stack.pop()
+            out.append(c)
+            if prune and prune(c):
+                continue
+            stack.extend(reversed(self.children(c)))
+        return out
+
+    def state(self, o, s):
+        try:
+            return o.getState().contains(s)
+        except Exception:
+            return False
+
+    def name(self, o):
+        try:
+            return o.name or ""
+        except Exception:
+            return ""
+
+    def description(self, o):
+        try:
+            return o.description or ""
+        except Exception:
+            return ""
+
+    def actions(self, o):
+        try:
+            a = o.queryAction()
+        except NotImplementedError:
+            return []
+        return [(a.getName(i), a.getKeyBinding(i)) for i in range(a.nActions)]
+
+    def do_action(self, o, name=None, wait=True):
+        """Runs the object's action. A command that opens a modal window answers only when the
+        window closes: with wait=False the call returns at once and the command goes on."""
+        a = o.queryAction()
+        index = 0
+        if name:
+            names = [a.getName(i) for i in range(a.nActions)]
+            index = names.index(name)
+        self.pyatspi.setTimeout(8000 if wait else 300, 8000 if wait else 300)
+        try:
+            a.doAction(index)
+            return True
+        except Exception:
+            return False
+        finally:
+            self.pyatspi.setTimeout(25000, 15000)
+
+    def key(self, *keys):
+        subprocess.run(["xdotool", "key", "--clearmodifiers"] + list(keys), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+
+    def windows(self):
+        return self.children(self.app)
+
+    def wait_for(self, predicate, timeout=5.0, step=0.05):
+        deadline = time.time() + timeout
+        while True:
+            value = predicate()
+            if value or time.time() > deadline:
+                return value
+            time.sleep(step)
+
+    def screenshot(self, label):
+        """Keeps the screen as it is now (an XWD image) beside the screen's own file."""
+        if not self.args.screenshots:
+            return
+        src = os.path.join(self.args.screenshots, "Xvfb_screen0")
+        if os.path.exists(src):
+            shutil.copy(src, os.path.join(self.args.screenshots, label + ".xwd"))
+
+    # -- start ----------------------------------------------------------------------------
+
+    def start(self):
+        pyatspi = self.pyatspi
+        desktop = pyatspi.Registry.getDesktop(0)  # starts the accessibility bus
+        client = os.path.join(self.args.work, "ward.gd6")
+        shutil.copy(os.path.join(self.args.bin, "demo.gd6"), client)
+        env = dict(os.environ)
+        if self.args.font_dpi:
+            env["QT_FONT_DPI"] = str(self.args.font_dpi)
+        self.log = os.path.join(self.args.work, "app.log")
+        self.proc = subprocess.Popen([os.path.join(self.args.bin, "tallowby"), client], env=env,
+                                     stdout=open(self.log, "w"), stderr=subprocess.STDOUT,
+                                     start_new_session=True)
+
+        def find_app():
+            for a in self.children(desktop):
+                try:
+                    if a.get_process_id() == self.proc.pid:
+                        return a
+                except Exception:
+                    pass
+            return None
+        self.app = self.wait_for(find_app, timeout=30, step=0.2)
+        if not self.app:
+            raise SetupError("the program did not appear on the accessibility bus (is "
+                             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON honoured?)")
+        # Every read goes to the program: nothing stale from a cache.
+        self.app.set_cache_mask(self.Atspi.Cache.NONE)
+
+        def main_frame():
+            for w in self.windows():
+                if self.role(w) == pyatspi.ROLE_FRAME:
+                    for d in self.descendants(w):
+                        if self.role(d) == pyatspi.ROLE_TREE:
+                            return w
+            return None
+        self.frame = self.wait_for(main_frame, timeout=30, step=0.2)
+        if not self.frame:
+            raise SetupError("the main window with its tree did not appear on the bus")
+        time.sleep(1.0)
+        # The first page (General Information) is on screen: its panel is the object named
+        # like it that holds its fields, nearest the window.
+        self.tree = next(d for d in self.descendants(self.frame) if self.role(d) == pyatspi.ROLE_TREE)
+        self.menubar = next((d for d in self.children(self.frame) if self.role(d) == pyatspi.ROLE_MENU_BAR), None)
+        if self.menubar is None:
+            raise SetupError("the main window has no menu bar on the bus")
+        self.page_panel = self.wait_for(self.find_page_panel, timeout=10, step=0.2)
+        if not self.page_panel:
+            raise SetupError("no page panel named \"General Information\" holding the page's fields "
+                             "(the page panel must be named by the page's title)")
+
+    def find_page_panel(self):
+        pyatspi = self.pyatspi
+        best = None
+        for d in self.descendants(self.frame, prune=lambda o: self.role(o) in (pyatspi.ROLE_MENU_BAR, pyatspi.ROLE_TREE)):
+            if self.name(d) != "General Information" or self.role(d) in (pyatspi.ROLE_LABEL, pyatspi.ROLE_TABLE_CELL):
+                continue
+            if any(self.role(x) == pyatspi.ROLE_TEXT for x in self.descendants(d)):
+                best = d
+                break  # depth first: the first is the outermost
+        return best
+
+    def stop(self):
+        if not self.proc:
+            return
+        # The program and what it started (a word processor, an office process) run in a
+        # session of their own.
+        sid = self.proc.pid
+        pids = []
+        try:
+            out = subprocess.run(["pgrep", "-s", str(sid)], capture_output=True, text=True).stdout
+            pids = [int(p) for p in out.split()]
+        except Exception:
+            pass
+        for pid in [self.proc.pid] + [p for p in pids if p != self.proc.pid]:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        try:
+            self.proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            pass
+        for pid in [self.proc.pid] + pids:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+    # -- the menus ------------------------------------------------------------------------
+
+    def menu_children(self, item):
+        """The items of a menu bar item's or a submenu's popup."""
+        pyatspi = self.pyatspi
+        out = []
+        for c in self.children(item):
+            if self.role(c) in (pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_MENU):
+                out.extend(self.children(c))
+            elif self.role(c) in (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM,
+                                  pyatspi.ROLE_RADIO_MENU_ITEM, pyatspi.ROLE_SEPARATOR):
+                out.append(c)
+        return out
+
+    def menu_item(self, path):
+        items = self.children(self.menubar)
+        found = None
+        for i, part in enumerate(path):
+            found = next((c for c in items if self.name(c) == part), None)
+            if found is None:
+                return None
+            items = self.menu_children(found)
+        return found
+
+    # -- pages ----------------------------------------------------------------------------
+
+    def page_signature(self):
+        """What changes when a page is built: the objects that hold the page's fields."""
+        return tuple(d.path for d in self.children(self.page_panel)) + tuple(
+            d.path for c in self.children(self.page_panel) for d in self.children(c)) + tuple(
+            d.path for c in self.children(self.page_panel) for e in self.children(c) for d in self.children(e))
+
+    def check_pages(self):
+        pyatspi = self.pyatspi
+        display = self.menu_item(("Display",))
+        if display is None:
+            self.fail("menu: no Display menu on the bus: the pages could not be shown")
+            return
+        shown = set()
+        for item, caption, leaf in self.page_items(display):
+            pages = FORM_PAGES[caption if caption in FORM_PAGES else caption.split(" ")[0]]
+            leaf_name = self.name(leaf) if leaf is not None else ""
+            steps = []
+            if leaf is None:
+                steps = [(item, pages[0])]
+            elif leaf_name == "New":
+                steps = [(leaf, pages[0])] + [("Next", p) for p in pages[1:]]
+            elif leaf_name.startswith("Page ") and leaf_name[5:].isdigit():
+                n = int(leaf_name[5:])
+                if 1 <= n <= len(pages):
+                    steps = [(leaf, pages[n - 1])]
+            for how, page in steps:
+                if not self.show_page(how, page, caption):
+                    break
+                shown.add(page)
+                self.check_page(page)
+                if page in LATER_COPY_PAGES and self.next_button_showing():
+                    later = LATER_COPY_PAGES[page]
+                    if self.show_page("Next", later, caption):
+                        shown.add(later)
+                        self.check_page(later)
+        missing = [p for p in EXPECTED_PAGES if p not in shown]
+        if missing:
+            self.fail("pages: %d of %d pages could not be shown through the Display menu: %s"
+                      % (len(missing), len(EXPECTED_PAGES), ", ".join(map(str, missing))))
+        self.covered["pages"] = sorted(shown)
+
+    def page_items(self, menu):
+        """The Display menu's items that show pages, in the menu's order: (item, its caption,
+        None) for an item that shows its page, (item, caption, child) for each child of a form
+        with several pages ("Page 2") or copies ("New"; "View" and "Delete" are left out)."""
+        out = []
+        for item in self.menu_children(menu):
+            caption = self.name(item)
+            known = caption in FORM_PAGES or caption.split(" ")[0] in FORM_PAGES
+            children = self.menu_children(item)
+            if known and not children:
+                out.append((item, caption, None))
+            elif known:
+                out.extend((item, caption, c) for c in children if self.name(c) not in ("View", "Delete"))
+            elif children:
+                out.extend(self.page_items(item))
+        return out
+
+    def toolbar_button(self, name):
+        pyatspi = self.pyatspi
+        for d in self.descendants(self.frame, prune=lambda o: o is self.page_panel or self.role(o) == pyatspi.ROLE_MENU_BAR):
+            if self.role(d) == pyatspi.ROLE_PUSH_BUTTON and self.name(d) == name and self.state(d, pyatspi.STATE_SHOWING):
+                return d
+        return None
+
+    def next_button_showing(self):
+        return self.toolbar_button("Next") is not None
+
+    def show_page(self, how, page, caption):
+        """Shows a page through a menu item (or the toolbar's Next) and waits until the page panel
+        holds the new page. A chooser of copies that opens on the way is read and accepted."""
+        before = self.page_signature()
+        target = self.toolbar_button("Next") if how == "Next" else how
+        if target is None:
+            self.fail("page %d (%s): the toolbar's Next button is not shown, so the page cannot be reached" % (page, caption))
+            return False
+        windows_before = len(self.windows())
+        answered = self.do_action(target, wait=True)
+        if not answered and len(self.windows()) > windows_before:
+            # A modal window: the copy chooser. Read it and take its first choice.
+            extra = self.windows()[-1]
+            self.check_window(extra, self.name(extra) or "a window opened by " + caption)
+            self.key("Return")
+        changed = self.wait_for(lambda: self.page_signature() != before, timeout=8)
+        if not changed:
+            self.fail("page %d (%s): the page did not change after its menu item was run" % (page, caption))
+            return False
+        # The page panel is named after the page is built.
+        self.wait_for(lambda: self.name(self.page_panel), timeout=2)
+        return True
+
+    def field_roles(self):
+        p = self.pyatspi
+        return (p.ROLE_TEXT, p.ROLE_PASSWORD_TEXT, p.ROLE_ENTRY, p.ROLE_CHECK_BOX, p.ROLE_RADIO_BUTTON,
+                p.ROLE_COMBO_BOX, p.ROLE_SPIN_BUTTON, p.ROLE_TOGGLE_BUTTON, p.ROLE_SLIDER)
+
+    def describe(self, o):
+        role = o.getRoleName()
+        n = self.name(o)
+        d = self.description(o)
+        if n:
+            return '%s "%s"' % (role, n)
+        if d:
+            return '%s (description "%s")' % (role, d)
+        return role
+
+    def read_fields(self, where, root, prune=None):
+        """Checks the focusable fields below root; returns how many it read."""
+        pyatspi = self.pyatspi
+        fields = [d for d in self.descendants(root, prune=prune)
+                  if self.role(d) in self.field_roles() and self.state(d, pyatspi.STATE_FOCUSABLE)
+                  and self.state(d, pyatspi.STATE_VISIBLE)]
+        unnamed = []
+        by_label = {}
+        for f in fields:
+            name = self.name(f).strip()
+            description = self.description(f).strip()
+            group = description.split(";")[0].strip()
+            if not name:
+                unnamed.append(f)
+                continue
+            if self.role(f) == pyatspi.ROLE_COMBO_BOX and self.combo_named_by_value(f):
+                self.fail('%s: %s is named by the choice it shows, not by its label' % (where, self.describe(f)))
+                continue
+            by_label.setdefault((name, description), []).append(f)
+            if OBJECT_NAME.match(name):
+                self.fail('%s: %s is named by its object name, not by its label' % (where, self.describe(f)))
+            elif group and name == group and self.role(f) != pyatspi.ROLE_CHECK_BOX:
+                self.fail('%s: %s is named by the title of its group, not by its own label' % (where, self.describe(f)))
+            if "&" in name and "&&" not in self.name(f) and re.search(r"&\w", name):
+                self.fail('%s: %s shows the "&" of a mnemonic in its name' % (where, self.describe(f)))
+            if self.role(f) in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY) and (
+                    self.state(f, pyatspi.STATE_READ_ONLY) or not self.state(f, pyatspi.STATE_EDITABLE)):
+                if not re.search(r"calculated|overridden|read[- ]only|not edit", description, re.I):
+                    self.fail('%s: read-only %s does not say in its description that it is calculated' % (where, self.describe(f)))
+        if unnamed:
+            shown = ", ".join(self.describe(f) for f in unnamed[:4])
+            more = " and %d more" % (len(unnamed) - 4) if len(unnamed) > 4 else ""
+            self.fail("%s: %d field%s without a name: %s%s" % (where, len(unnamed), "" if len(unnamed) == 1 else "s", shown, more))
+        for (name, description), same in by_label.items():
+            if len(same) > 1:
+                self.fail('%s: %d fields named "%s" share the description "%s"' % (where, len(same), name, description))
+        self.covered["fields"] += len(fields)
+        return fields
+
+    def combo_named_by_value(self, combo):
+        """A combo box whose name is one of its choices: the toolkit's name for a combo box
+        that has none of its own is the choice it shows."""
+        pyatspi = self.pyatspi
+        name = self.name(combo)
+        return any(self.name(c) == name for c in self.descendants(combo)
+                   if self.role(c) in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_MENU_ITEM))
+
+    def check_page(self, page):
+        pyatspi = self.pyatspi
+        title = self.name(self.page_panel).strip()
+        where = "page %d (%s)" % (page, title or "no title")
+        if not title:
+            self.fail("page %d: the page panel has no name (it should be named by the page's title)" % page)
+        self.read_fields(where, self.page_panel)
+        for b in self.descendants(self.page_panel):
+            if self.role(b) in (pyatspi.ROLE_PUSH_BUTTON,) and self.state(b, pyatspi.STATE_VISIBLE):
+                self.covered["buttons"] += 1
+                if not self.name(b).strip():
+                    self.fail("%s: a button without a name%s" % (where, (' (description "%s")' % self.description(b)) if self.description(b) else ""))
+        if self.args.font_dpi:
+            self.check_label_extents(where, self.page_panel)
+
+    def check_label_extents(self, where, root):
+        """With a larger font: a label that reaches beyond the panel that holds it, or into the
+        field beside it, is cut or covered on screen."""
+        pyatspi = self.pyatspi
+        for parent in [root] + self.descendants(root):
+            kids = self.children(parent)
+            if not kids:
+                continue
+            try:
+                px, py, pw, ph = parent.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            except Exception:
+                continue
+            boxes = []
+            for k in kids:
+                if not self.state(k, pyatspi.STATE_SHOWING):
+                    continue
+                try:
+                    boxes.append((k, k.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)))
+                except Exception:
+                    pass
+            for k, (x, y, w, h) in boxes:
+                if self.role(k) != pyatspi.ROLE_LABEL or not self.name(k) or w <= 0:
+                    continue
+                if x + w > px + pw + 1 or y + h > py + ph + 1:
+                    self.notes.append('%s: label "%s" reaches beyond its panel "%s" (%d px)'
+                                      % (where, self.name(k)[:60], self.name(parent)[:40], max(x + w - px - pw, y + h - py - ph)))
+                for f, (fx, fy, fw, fh) in boxes:
+                    if f is k or self.role(f) not in self.field_roles():
+                        continue
+                    if x < fx + fw and fx < x + w and y < fy + fh and fy < y + h:
+                        overlap = min(x + w, fx + fw) - max(x, fx)
+                        if overlap > 2:
+                            self.notes.append('%s: label "%s" runs %d px under %s'
+                                              % (where, self.name(k)[:60], overlap, self.describe(f)))
+
+    # -- the window's buttons ---------------------------------------------------------------
+
+    def check_buttons(self):
+        pyatspi = self.pyatspi
+        roles = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
+        buttons = [d for d in self.descendants(self.frame, prune=lambda o: o is self.page_panel or self.role(o) == pyatspi.ROLE_MENU_BAR)
+                   if self.role(d) in roles or (self.role(d) == pyatspi.ROLE_CHECK_BOX)]
+        self.covered["buttons"] += len(buttons)
+        showing_by_name = {}
+        for b in buttons:
+            name = self.name(b).strip()
+            area = self.area_of(b)
+            if not name:
+                self.fail("main window, %s: a button without a name%s" % (
+                    area, (' (description "%s")' % self.description(b)) if self.description(b) else ""))
+                continue
+            if self.state(b, pyatspi.STATE_SHOWING):
+                showing_by_name.setdefault(name, []).append((b, area))
+        twice = []
+        for name, found in showing_by_name.items():
+            areas = [a for _, a in found]
+            for area in set(areas):
+                if areas.count(area) > 1:
+                    self.fail('main window, %s: %d buttons named "%s"' % (area, areas.count(area), name))
+            if len(set(areas)) > 1:
+                twice.append(name)
+        if twice:
+            self.fail("main window: %d commands have a button in two toolbars at once (a screen reader meets each twice): %s"
+                      % (len(twice), ", ".join(twice)))
+
+    def area_of(self, o):
+        """The part of the window a button stands in: its toolbar (by position) or its panel."""
+        pyatspi = self.pyatspi
+        parent = o.parent
+        if parent is None:
+            return "window"
+        label = self.name(parent)
+        if label:
+            return label
+        kind = "bar" if self.role(parent) == pyatspi.ROLE_FILLER else parent.getRoleName()
+        try:
+            x, y, w, h = parent.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            fx, fy, _, _ = self.frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        except Exception:
+            return kind
+        if w <= 0 or h <= 0:
+            return "hidden " + kind
+        return "%s at %d,%d" % (kind, x - fx, y - fy)
+
+    # -- menus ---------------------------------------------------------------------------
+
+    def check_menus(self):
+        pyatspi = self.pyatspi
+        for top in self.children(self.menubar):
+            name = self.name(top)
+            if not self.state(top, pyatspi.STATE_VISIBLE):
+                self.skipped_menu.append("%s (a menu this platform does not show)" % name)
+                continue
+            self.check_menu_item(top, (name,), top_level=True)
+            self.check_menu(top, (name,))
+
+    def check_menu(self, menu, path):
+        pyatspi = self.pyatspi
+        items = self.menu_children(menu)
+        # The recent files: the items after the last separator of the File menu.
+        recent_from = None
+        if path == ("File",):
+            seps = [i for i, it in enumerate(items) if self.role(it) == pyatspi.ROLE_SEPARATOR]
+            if seps:
+                recent_from = seps[-1]
+        letters = {}
+        for i, it in enumerate(items):
+            if self.role(it) == pyatspi.ROLE_SEPARATOR:
+                continue
+            name = self.name(it)
+            here = path + (name,)
+            if recent_from is not None and i > recent_from:
+                if name:
+                    self.skipped_menu.append("File › %s (a recent file)" % name)
+                continue
+            if not name and not self.state(it, pyatspi.STATE_VISIBLE):
+                continue  # an empty slot, never shown empty
+            if CHANGING_MENU_TEXT.match(name):
+                self.skipped_menu.append("%s (its text changes while the program runs)" % " › ".join(here))
+                continue
+            letter = self.check_menu_item(it, here)
+            if letter:
+                letters.setdefault(letter, []).append(name)
+            if self.menu_children(it):
+                self.check_menu(it, here)
+        for letter, names in letters.items():
+            if len(names) > 1:
+                self.notes.append('menu %s: the mnemonic %s is shared by %s' % (" › ".join(path), letter.upper(), ", ".join('"%s"' % n for n in names)))
+
+    def check_menu_item(self, it, path, top_level=False):
+        """Returns the item's mnemonic letter, when the bus shows it."""
+        self.covered["menu items"] += 1
+        where = "menu " + " › ".join(path)
+        if not self.name(it).strip():
+            self.fail("%s: a menu item without a name" % where)
+            return None
+        bindings = [k for _, k in self.actions(it) if k]
+        mnemonic = next((k for k in bindings if re.match(r"^Alt\+\w$", k)), None)
+        if mnemonic:
+            return mnemonic[-1].lower()
+        if bindings:
+            # The toolkit shows an item's shortcut instead of its mnemonic.
+            self.shortcut_only.append(" › ".join(path))
+            return None
+        self.fail("%s: no mnemonic (no underlined letter to reach it from the keyboard)" % where)
+        return None
+
+    # -- windows -------------------------------------------------------------------------
+
+    def check_window(self, window, title):
+        """Reads a dialog or worksheet: its buttons named, its fields named, its grids named."""
+        pyatspi = self.pyatspi
+        where = 'window "%s"' % title
+        if title not in self.covered["windows"]:
+            self.covered["windows"].append(title)
+        self.read_fields(where, window)
+        unnamed = 0
+        for d in self.descendants(window, prune=lambda o: self.role(o) in (pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_LIST)):
+            role = self.role(d)
+            if role in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON) and self.state(d, pyatspi.STATE_VISIBLE):
+                self.covered["buttons"] += 1
+                if not self.name(d).strip():
+                    unnamed += 1
+            elif role in (pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TREE, pyatspi.ROLE_LIST) \
+                    and self.state(d, pyatspi.STATE_FOCUSABLE) and self.state(d, pyatspi.STATE_VISIBLE):
+                self.check_grid(where, d)
+        if unnamed:
+            self.fail("%s: %d button%s without a name" % (where, unnamed, "" if unnamed == 1 else "s"))
+
+    def check_grid(self, where, grid):
+        pyatspi = self.pyatspi
+        kind = grid.getRoleName()
+        if not self.name(grid).strip():
+            self.fail("%s: a %s without a name" % (where, kind))
+        try:
+            table = grid.queryTable()
+        except NotImplementedError:
+            return
+        numbered = []
+        for c in range(table.nColumns):
+            try:
+                header = table.getColumnHeader(c)
+            except Exception:
+                header = None
+            if header is None:
+                continue
+            if not self.state(header, pyatspi.STATE_VISIBLE) and not self.state(header, pyatspi.STATE_SHOWING):
+                continue
+            text = self.name(header).strip()
+            if not text or text.isdigit():
+                numbered.append(str(c + 1))
+        if numbered and kind != "tree":
+            self.fail("%s: %s \"%s\": column%s %s ha%s no heading of its own" % (
+                where, kind, self.name(grid), "" if len(numbered) == 1 else "s", ", ".join(numbered),
+                "s" if len(numbered) == 1 else "ve"))
+
+    def open_window(self, path, what):
+        """Runs a menu item that opens a window, reads the window and closes it with Escape."""
+        item = self.menu_item(path)
+        if item is None:
+            self.fail('%s: no menu item %s on the bus' % (what, " › ".join(path)))
+            return
+        before = [w.path for w in self.windows()]
+        self.do_action(item, wait=False)
+
+        def new_window():
+            for w in self.windows():
+                if w.path not in before and self.state(w, self.pyatspi.STATE_SHOWING):
+                    return w
+            return None
+        window = self.wait_for(new_window, timeout=8, step=0.1)
+        if window is None:
+            self.fail("%s: no window opened from %s" % (what, " › ".join(path)))
+            return
+        time.sleep(0.4)  # the window fills itself after it is shown
+        title = self.name(window) or what
+        self.screenshot("window-" + re.sub(r"\W+", "-", what))
+        self.check_window(window, title)
+        self.close_with_escape(window, title)
+
+    def close_with_escape(self, window, title):
+        for attempt in range(3):
+            self.key("Escape")
+            gone = self.wait_for(lambda: window.path not in [w.path for w in self.windows()], timeout=2)
+            if gone:
+                if attempt:
+                    self.notes.append('window "%s" closed only after %d presses of Escape' % (title, attempt + 1))
+                return True
+        self.fail('window "%s": Escape does not close it' % title)
+        # Put it away so the check can go on.
+        try:
+            subprocess.run(["xdotool", "search", "--name", "^%s$" % re.escape(title), "windowclose"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=5)
+        except Exception:
+            pass
+        self.wait_for(lambda: window.path not in [w.path for w in self.windows()], timeout=3)
+        return False
+
+    def check_windows(self):
+        for path in WORKSHEETS:
+            self.open_window(path, path[-1])
+        for path, what in DIALOGS:
+            self.open_window(path, what)
+            # A dialog left open would eat the next command's keys.
+            extra = self.windows()[1:]
+            if extra:
+                self.key("Escape")
+                self.wait_for(lambda: len(self.windows()) <= 1, timeout=3)
+
+    # -- report --------------------------------------------------------------------------
+
+    def report(self):
+        c = self.covered
+        pages = c["pages"]
+        lines = []
+        lines.append("accessibility check (%s%s): read through the accessibility bus"
+                     % (self.args.bin, ", font %d dpi" % self.args.font_dpi if self.args.font_dpi else ""))
+        lines.append("  pages shown: %d (%s)" % (len(pages), compress(pages)))
+        lines.append("  fields read: %d; buttons: %d; menu items: %d" % (c["fields"], c["buttons"], c["menu items"]))
+        lines.append("  windows opened and closed with Escape: %d (%s)" % (len(c["windows"]), ", ".join(c["windows"])))
+        if self.skipped_menu:
+            lines.append("  menu items skipped: %s" % "; ".join(self.skipped_menu))
+        if self.shortcut_only:
+            lines.append("  menu items whose mnemonic the bus does not show (it shows their shortcut): %d" % len(self.shortcut_only))
+        if self.notes:
+            lines.append("notes (not failures): %d" % len(self.notes))
+            lines.extend("  " + n for n in self.notes)
+        if self.failures:
+            lines.append("FAILED: %d finding%s" % (len(self.failures), "" if len(self.failures) == 1 else "s"))
+            lines.extend(self.failures)
+        else:
+            lines.append("passed: no findings")
+        return lines
+
+
+class SetupError(Exception):
+    pass
+
+
+def compress(numbers):
+    """1, 2, 3, 5 -> "1-3, 5"."""
+    out = []
+    for n in numbers:
+        if out and out[-1][1] == n - 1:
+            out[-1][1] = n
+        else:
+            out.append([n, n])
+    return ", ".join(str(a) if a == b else "%d-%d" % (a, b) for a, b in out)
+
+
+def run_inner(args):
+    check = Check(args)
+    try:
+        check.start()
+        check.check_buttons()
+        check.check_menus()
+        check.check_pages()
+        check.check_windows()
+    except SetupError as e:
+        print("accessibility check: %s" % e, file=sys.stderr)
+        if check.log and os.path.exists(check.log):
+            sys.stderr.write("".join(open(check.log, errors="replace").readlines()[-20:]))
+        check.stop()
+        return 2
+    finally:
+        if check.proc and check.proc.poll() is not None and check.proc.returncode not in (0, None):
+            check.fail("the program ended during the check (status %d)" % check.proc.returncode)
+    check.stop()
+    lines = check.report()
+    print("\n".join(lines))
+    if args.findings:
+        with open(args.findings, "w") as out:
+            out.write("# Written by tests/atspi/accessibility_check.py on %s\n" % time.strftime("%Y-%m-%d %H:%M"))
+            out.write("\n".join(lines) + "\n")
+    return 1 if check.failures else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Reads the program through the accessibility bus.")
+    parser.add_argument("bin", help="the folder of the built program (tallowby, demo.gd6, PSF/, ...)")
+    parser.add_argument("--findings", help="also write the report to this file")
+    parser.add_argument("--font-dpi", type=int, help="run with a larger font (QT_FONT_DPI) and report labels cut")
+    parser.add_argument("--screenshots", help="keep the screen there and a picture of each window")
+    parser.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
+    parser.add_argument("--work", help=argparse.SUPPRESS)
+    args = parser.parse_args()
+    args.bin = os.path.abspath(args.bin)
+    for need in ("tallowby", "demo.gd6"):
+        if not os.path.exists(os.path.join(args.bin, need)):
+            print("accessibility check: %s not found in %s" % (need, args.bin), file=sys.stderr)
+            return 2
+    return run_inner(args) if args.inner else run_outer(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
