@@ -124,14 +124,14 @@ def run_outer(args):
             inner += ["--screenshots", os.path.abspath(args.screenshots)]
         # The session bus lives as long as the check; the accessibility bus is started by it
         # on demand and ends with it.
-        session = subprocess.Popen(["dbus-run-session", "--"] + inner, env=env, stderr=subprocess.PIPE,
-                                   text=True)
-        _, err = session.communicate(timeout=400)
-        for line in err.splitlines():
-            # The buses' own chatter about activation is not the check's business.
-            if "dbus-daemon" in line or "SpiRegistry daemon" in line or "Failed to set fd limit" in line:
-                continue
-            print(line, file=sys.stderr)
+        session = subprocess.Popen(["dbus-run-session", "--"] + inner, env=env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True)
+        out, err = session.communicate(timeout=400)
+        for text, stream in ((out, sys.stdout), (err, sys.stderr)):
+            for line in text.splitlines():
+                # The buses' own words about starting their services are not the check's.
+                if not re.search(r"dbus-daemon|SpiRegistry daemon|Failed to set fd limit", line):
+                    print(line, file=stream)
         return session.returncode
     finally:
         for p in reversed(procs):
@@ -157,7 +157,7 @@ class Check:
         self.args = args
         self.failures = []
         self.notes = []
-        self.covered = {"pages": [], "fields": 0, "buttons": 0, "menu items": 0, "windows": []}
+        self.covered = {"pages": [], "fields": 0, "buttons": 0, "menu items": 0, "windows": [], "keyboard": False}
         self.skipped_menu = []
         self.shortcut_only = []
         self.app = None
@@ -167,6 +167,9 @@ class Check:
     # -- helpers --------------------------------------------------------------------------
 
     def fail(self, line):
+        # The temporary folder differs from run to run.
+        if self.args.work:
+            line = line.replace(self.args.work.rstrip("/"), "TMP")
         if line not in self.failures:
             self.failures.append(line)
 
@@ -487,12 +490,15 @@ class Check:
             return '%s (description "%s")' % (role, d)
         return role
 
-    def read_fields(self, where, root, prune=None):
-        """Checks the focusable fields below root; returns how many it read."""
+    def read_fields(self, where, root, seen=None):
+        """Checks the focusable fields below root (those not in `seen`); returns them."""
         pyatspi = self.pyatspi
-        fields = [d for d in self.descendants(root, prune=prune)
+        fields = [d for d in self.descendants(root)
                   if self.role(d) in self.field_roles() and self.state(d, pyatspi.STATE_FOCUSABLE)
                   and self.state(d, pyatspi.STATE_VISIBLE)]
+        if seen is not None:
+            fields = [f for f in fields if f.path not in seen]
+            seen.update(f.path for f in fields)
         unnamed = []
         by_label = {}
         for f in fields:
@@ -508,7 +514,7 @@ class Check:
             by_label.setdefault((name, description), []).append(f)
             if OBJECT_NAME.match(name):
                 self.fail('%s: %s is named by its object name, not by its label' % (where, self.describe(f)))
-            elif group and name == group and self.role(f) != pyatspi.ROLE_CHECK_BOX:
+            elif group and name == group and self.role(f) != pyatspi.ROLE_CHECK_BOX and not self.has_own_label(f):
                 self.fail('%s: %s is named by the title of its group, not by its own label' % (where, self.describe(f)))
             if "&" in name and "&&" not in self.name(f) and re.search(r"&\w", name):
                 self.fail('%s: %s shows the "&" of a mnemonic in its name' % (where, self.describe(f)))
@@ -525,6 +531,16 @@ class Check:
                 self.fail('%s: %d fields named "%s" share the description "%s"' % (where, len(same), name, description))
         self.covered["fields"] += len(fields)
         return fields
+
+    def has_own_label(self, field):
+        """A label beside the field (in the same panel) that reads like its name: a field whose
+        own label happens to be its group's title is named rightly."""
+        pyatspi = self.pyatspi
+        name = self.name(field).strip()
+        parent = field.parent
+        return parent is not None and any(
+            self.role(c) == pyatspi.ROLE_LABEL and self.name(c).replace("&", "").strip() == name
+            for c in self.children(parent))
 
     def combo_named_by_value(self, combo):
         """A combo box whose name is one of its choices: the toolkit's name for a combo box
@@ -588,6 +604,8 @@ class Check:
 
     def check_buttons(self):
         pyatspi = self.pyatspi
+        if not self.name(self.tree).strip():
+            self.fail("main window: the navigation tree has no name")
         roles = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
         buttons = [d for d in self.descendants(self.frame, prune=lambda o: o is self.page_panel or self.role(o) == pyatspi.ROLE_MENU_BAR)
                    if self.role(d) in roles or (self.role(d) == pyatspi.ROLE_CHECK_BOX)]
@@ -704,7 +722,16 @@ class Check:
         where = 'window "%s"' % title
         if title not in self.covered["windows"]:
             self.covered["windows"].append(title)
-        self.read_fields(where, window)
+        seen = set()
+        self.read_fields(where, window, seen)
+        # The fields of the other tabs: each tab shown in turn.
+        tabs = [d for d in self.descendants(window) if self.role(d) == pyatspi.ROLE_PAGE_TAB]
+        for tab in tabs[1:]:
+            if self.do_action(tab, wait=True):
+                time.sleep(0.1)
+                self.read_fields('%s, tab "%s"' % (where, self.name(tab)), window, seen)
+        if tabs:
+            self.do_action(tabs[0], wait=True)
         unnamed = 0
         for d in self.descendants(window, prune=lambda o: self.role(o) in (pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_LIST)):
             role = self.role(d)
@@ -735,8 +762,12 @@ class Check:
                 header = None
             if header is None:
                 continue
-            if not self.state(header, pyatspi.STATE_VISIBLE) and not self.state(header, pyatspi.STATE_SHOWING):
-                continue
+            try:
+                width = header.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[2]
+            except Exception:
+                width = 0
+            if width <= 0:
+                continue  # a hidden column
             text = self.name(header).strip()
             if not text or text.isdigit():
                 numbered.append(str(c + 1))
@@ -764,10 +795,10 @@ class Check:
             self.fail("%s: no window opened from %s" % (what, " › ".join(path)))
             return
         time.sleep(0.4)  # the window fills itself after it is shown
-        title = self.name(window) or what
         self.screenshot("window-" + re.sub(r"\W+", "-", what))
-        self.check_window(window, title)
-        self.close_with_escape(window, title)
+        # Named by what was opened: some titles carry a folder or a count that changes.
+        self.check_window(window, what)
+        self.close_with_escape(window, what)
 
     def close_with_escape(self, window, title):
         for attempt in range(3):
@@ -778,9 +809,10 @@ class Check:
                     self.notes.append('window "%s" closed only after %d presses of Escape' % (title, attempt + 1))
                 return True
         self.fail('window "%s": Escape does not close it' % title)
-        # Put it away so the check can go on.
+        # Put it away as a window manager's close does, so the check can go on.
         try:
-            subprocess.run(["xdotool", "search", "--name", "^%s$" % re.escape(title), "windowclose"],
+            subprocess.run(["xdotool", "search", "--name", "^%s$" % re.escape(self.name(window)),
+                            "windowactivate", "--sync", "key", "alt+F4"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=5)
         except Exception:
             pass
@@ -788,6 +820,11 @@ class Check:
         return False
 
     def check_windows(self):
+        # The pages' new copies are saved first, so that no command stops to ask about them.
+        save = self.menu_item(("File", "Save"))
+        if save is not None:
+            self.do_action(save, wait=True)
+            self.wait_for(lambda: len(self.windows()) <= 1, timeout=3)
         for path in WORKSHEETS:
             self.open_window(path, path[-1])
         for path, what in DIALOGS:
@@ -797,6 +834,53 @@ class Check:
             if extra:
                 self.key("Escape")
                 self.wait_for(lambda: len(self.windows()) <= 1, timeout=3)
+
+    # -- the keyboard ----------------------------------------------------------------------
+
+    def focused(self, o):
+        return self.state(o, self.pyatspi.STATE_FOCUSED)
+
+    def focus_on_page(self):
+        return any(self.focused(d) for d in self.descendants(self.page_panel)
+                   if self.role(d) in self.field_roles())
+
+    def check_keyboard(self):
+        """F6 moves between the page and the tree, and Enter on a tree item shows its page."""
+        item = self.menu_item(("Display", "General Information"))
+        if item is None or not self.show_page(item, 1, "General Information"):
+            return
+        subprocess.run(["xdotool", "search", "--name", "^%s$" % re.escape(self.name(self.frame)),
+                        "windowactivate", "--sync"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=5)
+        time.sleep(0.3)
+        if not self.wait_for(self.focus_on_page, timeout=2):
+            first = next((d for d in self.descendants(self.page_panel) if self.role(d) == self.pyatspi.ROLE_TEXT), None)
+            if first is not None:
+                first.queryComponent().grabFocus()
+        if not self.wait_for(self.focus_on_page, timeout=2):
+            self.fail("keyboard: no field of General Information has the focus after the page is shown")
+            return
+        self.key("F6")
+        if not self.wait_for(lambda: self.focused(self.tree), timeout=2):
+            self.fail("keyboard: F6 on the page does not move the focus to the tree")
+            return
+        self.key("shift+F6")
+        if not self.wait_for(self.focus_on_page, timeout=2):
+            self.fail("keyboard: Shift+F6 in the tree does not move the focus back to the page")
+        self.key("F6")
+        if not self.wait_for(lambda: self.focused(self.tree), timeout=2):
+            return
+        # From "1. General Information": the four steps 2 to 5, the forms' group, "Forms 15.X",
+        # then the group's first form.
+        before = self.page_signature()
+        self.key(*(["Down"] * 7))
+        time.sleep(0.2)
+        self.key("Return")
+        if not self.wait_for(lambda: self.page_signature() != before, timeout=5):
+            self.fail("keyboard: Enter on a form in the tree does not show its page")
+        elif not self.name(self.page_panel).startswith("Next of Kin"):
+            self.notes.append('keyboard: Down seven times and Enter in the tree showed "%s", not 15.0 Next of Kin'
+                              % self.name(self.page_panel))
+        self.covered["keyboard"] = True
 
     # -- report --------------------------------------------------------------------------
 
@@ -809,6 +893,8 @@ class Check:
         lines.append("  pages shown: %d (%s)" % (len(pages), compress(pages)))
         lines.append("  fields read: %d; buttons: %d; menu items: %d" % (c["fields"], c["buttons"], c["menu items"]))
         lines.append("  windows opened and closed with Escape: %d (%s)" % (len(c["windows"]), ", ".join(c["windows"])))
+        if c["keyboard"]:
+            lines.append("  keyboard: F6 and Shift+F6 between the page and the tree; Enter on a tree item shows its page")
         if self.skipped_menu:
             lines.append("  menu items skipped: %s" % "; ".join(self.skipped_menu))
         if self.shortcut_only:
@@ -847,6 +933,7 @@ def run_inner(args):
         check.check_menus()
         check.check_pages()
         check.check_windows()
+        check.check_keyboard()
     except SetupError as e:
         print("accessibility check: %s" % e, file=sys.stderr)
         if check.log and os.path.exists(check.log):
