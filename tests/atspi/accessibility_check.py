@@ -245,6 +245,19 @@ class Check:
         finally:
             self.pyatspi.setTimeout(25000, 15000)
 
+    def extents(self, o):
+        try:
+            return tuple(o.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS))
+        except Exception:
+            return (0, 0, 0, 0)
+
+    def screen(self):
+        try:
+            out = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True, timeout=5).stdout.split()
+            return (0, 0, int(out[0]), int(out[1]))
+        except Exception:
+            return (0, 0, 0, 0)
+
     def key(self, *keys):
         subprocess.run(["xdotool", "key", "--clearmodifiers"] + list(keys), stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
@@ -272,7 +285,7 @@ class Check:
 
     def start(self):
         pyatspi = self.pyatspi
-        desktop = pyatspi.Registry.getDesktop(0)  # starts the accessibility bus
+        desktop = self.desktop = pyatspi.Registry.getDesktop(0)  # starts the accessibility bus
         client = os.path.join(self.args.work, "ward.gd6")
         shutil.copy(os.path.join(self.args.bin, "demo.gd6"), client)
         env = dict(os.environ)
@@ -606,6 +619,11 @@ class Check:
         pyatspi = self.pyatspi
         if not self.name(self.tree).strip():
             self.fail("main window: the navigation tree has no name")
+        # The tree and the page side by side, both wide enough to read.
+        for part, what in ((self.tree, "the navigation tree"), (self.page_panel, "the page panel")):
+            width = self.extents(part)[2]
+            if not self.state(part, pyatspi.STATE_SHOWING) or width < 60:
+                self.fail("main window: %s is not shown or squeezed to %d px wide" % (what, max(width, 0)))
         roles = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
         buttons = [d for d in self.descendants(self.frame, prune=lambda o: o is self.page_panel or self.role(o) == pyatspi.ROLE_MENU_BAR)
                    if self.role(d) in roles or (self.role(d) == pyatspi.ROLE_CHECK_BOX)]
@@ -722,6 +740,10 @@ class Check:
         where = 'window "%s"' % title
         if title not in self.covered["windows"]:
             self.covered["windows"].append(title)
+        x, y, w, h = self.extents(window)
+        sx, sy, sw, sh = self.screen()
+        if sw > 0 and (x < sx or y < sy or x + w > sx + sw or y + h > sy + sh):
+            self.fail("%s: the window (%dx%d at %d,%d) does not fit on the %dx%d screen" % (where, w, h, x, y, sw, sh))
         seen = set()
         self.read_fields(where, window, seen)
         # The fields of the other tabs: each tab shown in turn.
