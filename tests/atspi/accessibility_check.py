@@ -157,7 +157,8 @@ class Check:
         self.args = args
         self.failures = []
         self.notes = []
-        self.covered = {"pages": [], "fields": 0, "buttons": 0, "menu items": 0, "windows": [], "keyboard": False}
+        self.covered = {"pages": [], "fields": 0, "buttons": 0, "menu items": 0, "windows": [], "keyboard": False,
+                        "override": None}
         self.skipped_menu = []
         self.shortcut_only = []
         self.app = None
@@ -427,6 +428,8 @@ class Check:
                     break
                 shown.add(page)
                 self.check_page(page)
+                if not self.covered["override"]:
+                    self.check_override(page)
                 if page in LATER_COPY_PAGES and self.next_button_showing():
                     later = LATER_COPY_PAGES[page]
                     if self.show_page("Next", later, caption):
@@ -494,6 +497,7 @@ class Check:
                 p.ROLE_COMBO_BOX, p.ROLE_SPIN_BUTTON, p.ROLE_TOGGLE_BUTTON, p.ROLE_SLIDER)
 
     def describe(self, o):
+        """How a finding names a field: its name, else its description, else the label before it."""
         role = o.getRoleName()
         n = self.name(o)
         d = self.description(o)
@@ -501,7 +505,19 @@ class Check:
             return '%s "%s"' % (role, n)
         if d:
             return '%s (description "%s")' % (role, d)
-        return role
+        # The label nearest above it or to its left, on screen.
+        fx, fy, fw, fh = self.extents(o)
+        best = None
+        for c in self.children(o.parent) if o.parent is not None else []:
+            if self.role(c) != self.pyatspi.ROLE_LABEL or not self.name(c).strip():
+                continue
+            x, y, w, h = self.extents(c)
+            if w <= 0 or y > fy + fh / 2 or x > fx + fw:
+                continue
+            distance = abs(fy - (y + h)) + abs(fx - x) if y + h <= fy + 4 else abs(fx - (x + w)) + abs(fy - y)
+            if best is None or distance < best[0]:
+                best = (distance, self.name(c).strip())
+        return '%s under or beside the label "%s"' % (role, best[1][:50]) if best else role
 
     def read_fields(self, where, root, seen=None):
         """Checks the focusable fields below root (those not in `seen`); returns them."""
@@ -569,7 +585,8 @@ class Check:
         where = "page %d (%s)" % (page, title or "no title")
         if not title:
             self.fail("page %d: the page panel has no name (it should be named by the page's title)" % page)
-        self.read_fields(where, self.page_panel)
+        if not self.read_fields(where, self.page_panel):
+            self.fail("%s: no field of the page is on the bus" % where)
         for b in self.descendants(self.page_panel):
             if self.role(b) in (pyatspi.ROLE_PUSH_BUTTON,) and self.state(b, pyatspi.STATE_VISIBLE):
                 self.covered["buttons"] += 1
@@ -577,6 +594,31 @@ class Check:
                     self.fail("%s: a button without a name%s" % (where, (' (description "%s")' % self.description(b)) if self.description(b) else ""))
         if self.args.font_dpi:
             self.check_label_extents(where, self.page_panel)
+
+    def check_override(self, page):
+        """A calculated field typed over says so, and says it is calculated again when the
+        override is cancelled."""
+        pyatspi = self.pyatspi
+        field = next((d for d in self.descendants(self.page_panel)
+                      if self.role(d) == pyatspi.ROLE_TEXT and "double-click to type over" in self.description(d)), None)
+        override = self.menu_item(("Options", "Override"))
+        if field is None or override is None:
+            return
+        where = 'page %d (%s): %s' % (page, self.name(self.page_panel), self.describe(field))
+        self.covered["override"] = where
+        field.queryComponent().grabFocus()
+        if not self.wait_for(lambda: self.focused(field), timeout=2):
+            self.notes.append("%s: could not be focused to try Override" % where)
+            return
+        self.do_action(override, wait=True)
+        if not self.wait_for(lambda: "overridden" in self.description(field).lower(), timeout=3):
+            self.fail('%s: after Options › Override its description does not say it is overridden ("%s")'
+                      % (where, self.description(field)))
+        self.do_action(self.menu_item(("Options", "Cancel Override")) or override, wait=True)
+        if not self.wait_for(lambda: "calculated" in self.description(field).lower()
+                             and "overridden" not in self.description(field).lower(), timeout=3):
+            self.fail('%s: after Options › Cancel Override its description does not say it is calculated ("%s")'
+                      % (where, self.description(field)))
 
     def check_label_extents(self, where, root):
         """With a larger font: a label that reaches beyond the panel that holds it, or into the
@@ -820,7 +862,31 @@ class Check:
         self.screenshot("window-" + re.sub(r"\W+", "-", what))
         # Named by what was opened: some titles carry a folder or a count that changes.
         self.check_window(window, what)
+        self.check_tab(window, what)
         self.close_with_escape(window, what)
+
+    def focus_in(self, window):
+        for d in self.descendants(window):
+            if self.focused(d):
+                return d
+        return None
+
+    def check_tab(self, window, title):
+        """The keyboard works in the window from the start: something in it has the focus, and
+        Tab moves the focus on, staying in the window."""
+        first = self.wait_for(lambda: self.focus_in(window), timeout=2)
+        if first is None:
+            self.fail('window "%s": nothing in it has the keyboard focus when it opens' % title)
+            return
+        pyatspi = self.pyatspi
+        stops = [d for d in self.descendants(window) if self.state(d, pyatspi.STATE_FOCUSABLE)
+                 and self.state(d, pyatspi.STATE_SHOWING) and self.state(d, pyatspi.STATE_ENABLED)]
+        if len(stops) < 2:
+            return  # one button: Tab has nowhere to go
+        self.key("Tab")
+        moved = self.wait_for(lambda: (lambda f: f is not None and f.path != first.path)(self.focus_in(window)), timeout=2)
+        if moved is None or moved is False:
+            self.fail('window "%s": Tab does not move the focus from %s' % (title, self.describe(first)))
 
     def close_with_escape(self, window, title):
         for attempt in range(3):
@@ -915,6 +981,8 @@ class Check:
         lines.append("  pages shown: %d (%s)" % (len(pages), compress(pages)))
         lines.append("  fields read: %d; buttons: %d; menu items: %d" % (c["fields"], c["buttons"], c["menu items"]))
         lines.append("  windows opened and closed with Escape: %d (%s)" % (len(c["windows"]), ", ".join(c["windows"])))
+        if c["override"]:
+            lines.append("  override: Options › Override and Cancel Override on %s" % c["override"])
         if c["keyboard"]:
             lines.append("  keyboard: F6 and Shift+F6 between the page and the tree; Enter on a tree item shows its page")
         if self.skipped_menu:
