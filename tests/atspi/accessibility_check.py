@@ -158,7 +158,7 @@ class Check:
         self.failures = []
         self.notes = []
         self.covered = {"pages": [], "fields": 0, "buttons": 0, "menu items": 0, "windows": [], "keyboard": False,
-                        "override": None}
+                        "override": None, "fields without a letter": 0}
         self.skipped_menu = []
         self.shortcut_only = []
         self.app = None
@@ -519,8 +519,9 @@ class Check:
                 best = (distance, self.name(c).strip())
         return '%s under or beside the label "%s"' % (role, best[1][:50]) if best else role
 
-    def read_fields(self, where, root, seen=None):
-        """Checks the focusable fields below root (those not in `seen`); returns them."""
+    def read_fields(self, where, root, seen=None, mnemonics=False):
+        """Checks the focusable fields below root (those not in `seen`); returns them. With
+        `mnemonics`, each field is also reached by a letter of its label (Alt+letter)."""
         pyatspi = self.pyatspi
         fields = [d for d in self.descendants(root)
                   if self.role(d) in self.field_roles() and self.state(d, pyatspi.STATE_FOCUSABLE)
@@ -530,16 +531,30 @@ class Check:
             seen.update(f.path for f in fields)
         unnamed = []
         by_label = {}
+        no_letter = []
         for f in fields:
+            if mnemonics and not any(re.match(r"^Alt\+\w$", k) for _, k in self.actions(f)):
+                # A caption label on the page reaches its field with a letter; a check box's
+                # letter, or a row of a table on the page (under its column's heading), is
+                # counted only.
+                if self.role(f) in (pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON) or not self.has_own_label(f):
+                    self.covered["fields without a letter"] += 1
+                else:
+                    no_letter.append(f)
             name = self.name(f).strip()
             description = self.description(f).strip()
             group = description.split(";")[0].strip()
             if not name:
                 unnamed.append(f)
                 continue
-            if self.role(f) == pyatspi.ROLE_COMBO_BOX and self.combo_named_by_value(f):
-                self.fail('%s: %s is named by the choice it shows, not by its label' % (where, self.describe(f)))
+            if self.role(f) == pyatspi.ROLE_COMBO_BOX and not self.labelled_by_label(f):
+                # This desktop's toolkit names a combo box by the choice it shows, whatever name
+                # it is given; a screen reader takes its label from the label it is the buddy of.
+                self.fail('%s: combo box showing "%s" has no label of its own (no label has it as its buddy)'
+                          % (where, name))
                 continue
+            if self.role(f) == pyatspi.ROLE_COMBO_BOX:
+                continue  # named by its label, through the relation
             by_label.setdefault((name, description), []).append(f)
             if OBJECT_NAME.match(name):
                 self.fail('%s: %s is named by its object name, not by its label' % (where, self.describe(f)))
@@ -551,6 +566,11 @@ class Check:
                     self.state(f, pyatspi.STATE_READ_ONLY) or not self.state(f, pyatspi.STATE_EDITABLE)):
                 if not re.search(r"calculated|overridden|read[- ]only|not edit", description, re.I):
                     self.fail('%s: read-only %s does not say in its description that it is calculated' % (where, self.describe(f)))
+        if no_letter:
+            shown = ", ".join(self.describe(f) for f in no_letter[:4])
+            more = " and %d more" % (len(no_letter) - 4) if len(no_letter) > 4 else ""
+            self.fail("%s: %d field%s whose label has no mnemonic (no Alt+letter reaches it): %s%s"
+                      % (where, len(no_letter), "" if len(no_letter) == 1 else "s", shown, more))
         if unnamed:
             shown = ", ".join(self.describe(f) for f in unnamed[:4])
             more = " and %d more" % (len(unnamed) - 4) if len(unnamed) > 4 else ""
@@ -571,13 +591,21 @@ class Check:
             self.role(c) == pyatspi.ROLE_LABEL and self.name(c).replace("&", "").strip() == name
             for c in self.children(parent))
 
-    def combo_named_by_value(self, combo):
-        """A combo box whose name is one of its choices: the toolkit's name for a combo box
-        that has none of its own is the choice it shows."""
+    def labelled_by_label(self, field):
+        """The field is labelled by a label (a buddy), not only by the group it stands in."""
         pyatspi = self.pyatspi
-        name = self.name(combo)
-        return any(self.name(c) == name for c in self.descendants(combo)
-                   if self.role(c) in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_MENU_ITEM))
+        try:
+            relations = field.getRelationSet()
+        except Exception:
+            return False
+        for r in relations:
+            if r.getRelationType() != pyatspi.RELATION_LABELLED_BY:
+                continue
+            for i in range(r.getNTargets()):
+                t = r.getTarget(i)
+                if t is not None and self.role(t) == pyatspi.ROLE_LABEL and self.name(t).strip():
+                    return True
+        return False
 
     def check_page(self, page):
         pyatspi = self.pyatspi
@@ -585,7 +613,7 @@ class Check:
         where = "page %d (%s)" % (page, title or "no title")
         if not title:
             self.fail("page %d: the page panel has no name (it should be named by the page's title)" % page)
-        if not self.read_fields(where, self.page_panel):
+        if not self.read_fields(where, self.page_panel, mnemonics=True):
             self.fail("%s: no field of the page is on the bus" % where)
         for b in self.descendants(self.page_panel):
             if self.role(b) in (pyatspi.ROLE_PUSH_BUTTON,) and self.state(b, pyatspi.STATE_VISIBLE):
@@ -981,6 +1009,9 @@ class Check:
         lines.append("  pages shown: %d (%s)" % (len(pages), compress(pages)))
         lines.append("  fields read: %d; buttons: %d; menu items: %d" % (c["fields"], c["buttons"], c["menu items"]))
         lines.append("  windows opened and closed with Escape: %d (%s)" % (len(c["windows"]), ", ".join(c["windows"])))
+        if c["fields without a letter"]:
+            lines.append("  check boxes and table rows of the pages without an Alt+letter of their own (not failures): %d"
+                         % c["fields without a letter"])
         if c["override"]:
             lines.append("  override: Options › Override and Cancel Override on %s" % c["override"])
         if c["keyboard"]:
