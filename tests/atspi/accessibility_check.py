@@ -149,11 +149,12 @@ def run_outer(args):
 # Reading the program (inner process, on the session bus).
 
 class Check:
-    def __init__(self, args):
-        import pyatspi
-        from gi.repository import Atspi
+    def __init__(self, args, pyatspi=None, atspi=None):
+        if pyatspi is None:
+            import pyatspi
+            from gi.repository import Atspi as atspi
         self.pyatspi = pyatspi
-        self.Atspi = Atspi
+        self.Atspi = atspi
         self.args = args
         self.failures = []
         self.notes = []
