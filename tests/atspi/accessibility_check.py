@@ -461,7 +461,7 @@ class Check:
 
     def toolbar_button(self, name):
         pyatspi = self.pyatspi
-        for d in self.descendants(self.frame, prune=lambda o: o is self.page_panel or self.role(o) == pyatspi.ROLE_MENU_BAR):
+        for d in self.descendants(self.frame, prune=lambda o: o.path == self.page_panel.path or self.role(o) == pyatspi.ROLE_MENU_BAR):
             if self.role(d) == pyatspi.ROLE_PUSH_BUTTON and self.name(d) == name and self.state(d, pyatspi.STATE_SHOWING):
                 return d
         return None
@@ -477,11 +477,18 @@ class Check:
         if target is None:
             self.fail("page %d (%s): the toolbar's Next button is not shown, so the page cannot be reached" % (page, caption))
             return False
-        windows_before = len(self.windows())
-        answered = self.do_action(target, wait=True)
-        if not answered and len(self.windows()) > windows_before:
-            # A modal window: the copy chooser. Read it and take its first choice.
-            extra = self.windows()[-1]
+        windows_before = [w.path for w in self.windows()]
+        # The command may open a modal window (the chooser of copies), which would hold the
+        # answer back: the call does not wait for it.
+        self.do_action(target, wait=False)
+
+        def new_window():
+            return next((w for w in self.windows() if w.path not in windows_before), None)
+        self.wait_for(lambda: self.page_signature() != before or new_window(), timeout=8)
+        extra = new_window()
+        if extra is not None:
+            # Read the chooser and take the choice it offers.
+            time.sleep(0.3)
             self.check_window(extra, self.name(extra) or "a window opened by " + caption)
             self.key("Return")
         changed = self.wait_for(lambda: self.page_signature() != before, timeout=8)
@@ -696,7 +703,7 @@ class Check:
             if not self.state(part, pyatspi.STATE_SHOWING) or width < 60:
                 self.fail("main window: %s is not shown or squeezed to %d px wide" % (what, max(width, 0)))
         roles = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
-        buttons = [d for d in self.descendants(self.frame, prune=lambda o: o is self.page_panel or self.role(o) == pyatspi.ROLE_MENU_BAR)
+        buttons = [d for d in self.descendants(self.frame, prune=lambda o: o.path == self.page_panel.path or self.role(o) == pyatspi.ROLE_MENU_BAR)
                    if self.role(d) in roles or (self.role(d) == pyatspi.ROLE_CHECK_BOX)]
         self.covered["buttons"] += len(buttons)
         showing_by_name = {}
