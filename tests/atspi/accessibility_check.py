@@ -158,8 +158,8 @@ class Check:
         self.args = args
         self.failures = []
         self.notes = []
-        self.covered = {"pages": [], "fields": 0, "buttons": 0, "menu items": 0, "windows": [], "keyboard": False,
-                        "override": None, "fields without a letter": 0}
+        self.covered = {"pages": [], "fields": 0, "buttons": 0, "menu items": 0, "windows": [],
+                        "keyboard": False, "override": None, "fields without a letter": 0}
         self.skipped_menu = []
         self.shortcut_only = []
         self.app = None
@@ -255,10 +255,19 @@ class Check:
 
     def screen(self):
         try:
-            out = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True, timeout=5).stdout.split()
+            out = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
+                                 timeout=5).stdout.split()
             return (0, 0, int(out[0]), int(out[1]))
         except Exception:
             return (0, 0, 0, 0)
+
+    def page_or_menus(self, o):
+        """Left out when the window's own parts are read: the page and the menu bar."""
+        return o.path == self.page_panel.path or self.role(o) == self.pyatspi.ROLE_MENU_BAR
+
+    def described(self, o):
+        d = self.description(o)
+        return ' (description "%s")' % d if d else ""
 
     def key(self, *keys):
         subprocess.run(["xdotool", "key", "--clearmodifiers"] + list(keys), stdout=subprocess.DEVNULL,
@@ -327,7 +336,8 @@ class Check:
         # The first page (General Information) is on screen: its panel is the object named
         # like it that holds its fields, nearest the window.
         self.tree = next(d for d in self.descendants(self.frame) if self.role(d) == pyatspi.ROLE_TREE)
-        self.menubar = next((d for d in self.children(self.frame) if self.role(d) == pyatspi.ROLE_MENU_BAR), None)
+        self.menubar = next((d for d in self.children(self.frame)
+                             if self.role(d) == pyatspi.ROLE_MENU_BAR), None)
         if self.menubar is None:
             raise SetupError("the main window has no menu bar on the bus")
         self.page_panel = self.wait_for(self.find_page_panel, timeout=10, step=0.2)
@@ -338,8 +348,10 @@ class Check:
     def find_page_panel(self):
         pyatspi = self.pyatspi
         best = None
-        for d in self.descendants(self.frame, prune=lambda o: self.role(o) in (pyatspi.ROLE_MENU_BAR, pyatspi.ROLE_TREE)):
-            if self.name(d) != "General Information" or self.role(d) in (pyatspi.ROLE_LABEL, pyatspi.ROLE_TABLE_CELL):
+        skip = (pyatspi.ROLE_MENU_BAR, pyatspi.ROLE_TREE)
+        for d in self.descendants(self.frame, prune=lambda o: self.role(o) in skip):
+            if self.name(d) != "General Information" or self.role(d) in (pyatspi.ROLE_LABEL,
+                                                                         pyatspi.ROLE_TABLE_CELL):
                 continue
             if any(self.role(x) == pyatspi.ROLE_TEXT for x in self.descendants(d)):
                 best = d
@@ -401,12 +413,13 @@ class Check:
 
     def page_signature(self):
         """What changes when a page is built: the objects that hold the page's fields."""
-        return tuple(d.path for d in self.children(self.page_panel)) + tuple(
-            d.path for c in self.children(self.page_panel) for d in self.children(c)) + tuple(
-            d.path for c in self.children(self.page_panel) for e in self.children(c) for d in self.children(e))
+        level, paths = self.children(self.page_panel), []
+        for _ in range(3):
+            paths += [d.path for d in level]
+            level = [c for d in level for c in self.children(d)]
+        return tuple(paths)
 
     def check_pages(self):
-        pyatspi = self.pyatspi
         display = self.menu_item(("Display",))
         if display is None:
             self.fail("menu: no Display menu on the bus: the pages could not be shown")
@@ -461,8 +474,9 @@ class Check:
 
     def toolbar_button(self, name):
         pyatspi = self.pyatspi
-        for d in self.descendants(self.frame, prune=lambda o: o.path == self.page_panel.path or self.role(o) == pyatspi.ROLE_MENU_BAR):
-            if self.role(d) == pyatspi.ROLE_PUSH_BUTTON and self.name(d) == name and self.state(d, pyatspi.STATE_SHOWING):
+        for d in self.descendants(self.frame, prune=self.page_or_menus):
+            if (self.role(d) == pyatspi.ROLE_PUSH_BUTTON and self.name(d) == name
+                    and self.state(d, pyatspi.STATE_SHOWING)):
                 return d
         return None
 
@@ -475,7 +489,8 @@ class Check:
         before = self.page_signature()
         target = self.toolbar_button("Next") if how == "Next" else how
         if target is None:
-            self.fail("page %d (%s): the toolbar's Next button is not shown, so the page cannot be reached" % (page, caption))
+            self.fail("page %d (%s): the toolbar's Next button is not shown, so the page cannot be reached"
+                      % (page, caption))
             return False
         windows_before = [w.path for w in self.windows()]
         # The command may open a modal window (the chooser of copies), which would hold the
@@ -545,7 +560,8 @@ class Check:
                 # A caption label on the page reaches its field with a letter; a check box's
                 # letter, or a row of a table on the page (under its column's heading), is
                 # counted only.
-                if self.role(f) in (pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON) or not self.has_own_label(f):
+                boxes = (pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON)
+                if self.role(f) in boxes or not self.has_own_label(f):
                     self.covered["fields without a letter"] += 1
                 else:
                     no_letter.append(f)
@@ -566,26 +582,30 @@ class Check:
             by_label.setdefault((name, description), []).append(f)
             if OBJECT_NAME.match(name):
                 self.fail('%s: %s is named by its object name, not by its label' % (where, self.describe(f)))
-            elif group and name == group and self.role(f) != pyatspi.ROLE_CHECK_BOX and not self.has_own_label(f):
-                self.fail('%s: %s is named by the title of its group, not by its own label' % (where, self.describe(f)))
+            elif (group and name == group and self.role(f) != pyatspi.ROLE_CHECK_BOX
+                  and not self.has_own_label(f)):
+                self.fail('%s: %s is named by the title of its group, not by its own label'
+                          % (where, self.describe(f)))
             if "&" in name and "&&" not in self.name(f) and re.search(r"&\w", name):
                 self.fail('%s: %s shows the "&" of a mnemonic in its name' % (where, self.describe(f)))
             if self.role(f) in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY) and (
                     self.state(f, pyatspi.STATE_READ_ONLY) or not self.state(f, pyatspi.STATE_EDITABLE)):
                 if not re.search(r"calculated|overridden|read[- ]only|not edit", description, re.I):
-                    self.fail('%s: read-only %s does not say in its description that it is calculated' % (where, self.describe(f)))
+                    self.fail('%s: read-only %s does not say in its description that it is calculated'
+                              % (where, self.describe(f)))
         if no_letter:
             shown = ", ".join(self.describe(f) for f in no_letter[:4])
             more = " and %d more" % (len(no_letter) - 4) if len(no_letter) > 4 else ""
-            self.fail("%s: %d field%s whose label has no mnemonic (no Alt+letter reaches it): %s%s"
-                      % (where, len(no_letter), "" if len(no_letter) == 1 else "s", shown, more))
+            self.fail("%s: %s whose label has no mnemonic (no Alt+letter reaches it): %s%s"
+                      % (where, plural(len(no_letter), "field"), shown, more))
         if unnamed:
             shown = ", ".join(self.describe(f) for f in unnamed[:4])
             more = " and %d more" % (len(unnamed) - 4) if len(unnamed) > 4 else ""
-            self.fail("%s: %d field%s without a name: %s%s" % (where, len(unnamed), "" if len(unnamed) == 1 else "s", shown, more))
+            self.fail("%s: %s without a name: %s%s" % (where, plural(len(unnamed), "field"), shown, more))
         for (name, description), same in by_label.items():
             if len(same) > 1:
-                self.fail('%s: %d fields named "%s" share the description "%s"' % (where, len(same), name, description))
+                self.fail('%s: %d fields named "%s" share the description "%s"'
+                          % (where, len(same), name, description))
         self.covered["fields"] += len(fields)
         return fields
 
@@ -627,7 +647,7 @@ class Check:
             if self.role(b) in (pyatspi.ROLE_PUSH_BUTTON,) and self.state(b, pyatspi.STATE_VISIBLE):
                 self.covered["buttons"] += 1
                 if not self.name(b).strip():
-                    self.fail("%s: a button without a name%s" % (where, (' (description "%s")' % self.description(b)) if self.description(b) else ""))
+                    self.fail("%s: a button without a name%s" % (where, self.described(b)))
         if self.args.font_dpi:
             self.check_label_extents(where, self.page_panel)
 
@@ -635,8 +655,8 @@ class Check:
         """A calculated field typed over says so, and says it is calculated again when the
         override is cancelled."""
         pyatspi = self.pyatspi
-        field = next((d for d in self.descendants(self.page_panel)
-                      if self.role(d) == pyatspi.ROLE_TEXT and "double-click to type over" in self.description(d)), None)
+        field = next((d for d in self.descendants(self.page_panel) if self.role(d) == pyatspi.ROLE_TEXT
+                      and "double-click to type over" in self.description(d)), None)
         override = self.menu_item(("Options", "Override"))
         if field is None or override is None:
             return
@@ -653,8 +673,8 @@ class Check:
         self.do_action(self.menu_item(("Options", "Cancel Override")) or override, wait=True)
         if not self.wait_for(lambda: "calculated" in self.description(field).lower()
                              and "overridden" not in self.description(field).lower(), timeout=3):
-            self.fail('%s: after Options › Cancel Override its description does not say it is calculated ("%s")'
-                      % (where, self.description(field)))
+            self.fail('%s: after Options › Cancel Override its description does not say it is '
+                      'calculated ("%s")' % (where, self.description(field)))
 
     def check_label_extents(self, where, root):
         """With a larger font: a label that reaches beyond the panel that holds it, or into the
@@ -680,8 +700,9 @@ class Check:
                 if self.role(k) != pyatspi.ROLE_LABEL or not self.name(k) or w <= 0:
                     continue
                 if x + w > px + pw + 1 or y + h > py + ph + 1:
-                    self.notes.append('%s: label "%s" reaches beyond its panel "%s" (%d px)'
-                                      % (where, self.name(k)[:60], self.name(parent)[:40], max(x + w - px - pw, y + h - py - ph)))
+                    beyond = max(x + w - px - pw, y + h - py - ph)
+                    self.notes.append('%s: label "%s" reaches %d px beyond its panel "%s"'
+                                      % (where, self.name(k)[:60], beyond, self.name(parent)[:40]))
                 for f, (fx, fy, fw, fh) in boxes:
                     if f is k or self.role(f) not in self.field_roles():
                         continue
@@ -703,16 +724,15 @@ class Check:
             if not self.state(part, pyatspi.STATE_SHOWING) or width < 60:
                 self.fail("main window: %s is not shown or squeezed to %d px wide" % (what, max(width, 0)))
         roles = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
-        buttons = [d for d in self.descendants(self.frame, prune=lambda o: o.path == self.page_panel.path or self.role(o) == pyatspi.ROLE_MENU_BAR)
-                   if self.role(d) in roles or (self.role(d) == pyatspi.ROLE_CHECK_BOX)]
+        buttons = [d for d in self.descendants(self.frame, prune=self.page_or_menus)
+                   if self.role(d) in roles or self.role(d) == pyatspi.ROLE_CHECK_BOX]
         self.covered["buttons"] += len(buttons)
         showing_by_name = {}
         for b in buttons:
             name = self.name(b).strip()
             area = self.area_of(b)
             if not name:
-                self.fail("main window, %s: a button without a name%s" % (
-                    area, (' (description "%s")' % self.description(b)) if self.description(b) else ""))
+                self.fail("main window, %s: a button without a name%s" % (area, self.described(b)))
                 continue
             if self.state(b, pyatspi.STATE_SHOWING):
                 showing_by_name.setdefault(name, []).append((b, area))
@@ -725,8 +745,8 @@ class Check:
             if len(set(areas)) > 1:
                 twice.append(name)
         if twice:
-            self.fail("main window: %d commands have a button in two toolbars at once (a screen reader meets each twice): %s"
-                      % (len(twice), ", ".join(twice)))
+            self.fail("main window: %d commands have a button in two toolbars at once (a screen reader "
+                      "meets each twice): %s" % (len(twice), ", ".join(twice)))
 
     def area_of(self, o):
         """The part of the window a button stands in: its toolbar (by position) or its panel."""
@@ -790,7 +810,8 @@ class Check:
                 self.check_menu(it, here)
         for letter, names in letters.items():
             if len(names) > 1:
-                self.notes.append('menu %s: the mnemonic %s is shared by %s' % (" › ".join(path), letter.upper(), ", ".join('"%s"' % n for n in names)))
+                self.notes.append('menu %s: the mnemonic %s is shared by %s' % (
+                    " › ".join(path), letter.upper(), ", ".join('"%s"' % n for n in names)))
 
     def check_menu_item(self, it, path, top_level=False):
         """Returns the item's mnemonic letter, when the bus shows it."""
@@ -821,7 +842,8 @@ class Check:
         x, y, w, h = self.extents(window)
         sx, sy, sw, sh = self.screen()
         if sw > 0 and (x < sx or y < sy or x + w > sx + sw or y + h > sy + sh):
-            self.fail("%s: the window (%dx%d at %d,%d) does not fit on the %dx%d screen" % (where, w, h, x, y, sw, sh))
+            self.fail("%s: the window (%dx%d at %d,%d) does not fit on the %dx%d screen"
+                      % (where, w, h, x, y, sw, sh))
         seen = set()
         self.read_fields(where, window, seen)
         # The fields of the other tabs: each tab shown in turn.
@@ -833,9 +855,11 @@ class Check:
         if tabs:
             self.do_action(tabs[0], wait=True)
         unnamed = 0
-        for d in self.descendants(window, prune=lambda o: self.role(o) in (pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_LIST)):
+        grids = (pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_LIST)
+        for d in self.descendants(window, prune=lambda o: self.role(o) in grids):
             role = self.role(d)
-            if role in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON) and self.state(d, pyatspi.STATE_VISIBLE):
+            if (role in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
+                    and self.state(d, pyatspi.STATE_VISIBLE)):
                 self.covered["buttons"] += 1
                 if not self.name(d).strip():
                     unnamed += 1
@@ -843,7 +867,7 @@ class Check:
                     and self.state(d, pyatspi.STATE_FOCUSABLE) and self.state(d, pyatspi.STATE_VISIBLE):
                 self.check_grid(where, d)
         if unnamed:
-            self.fail("%s: %d button%s without a name" % (where, unnamed, "" if unnamed == 1 else "s"))
+            self.fail("%s: %s without a name" % (where, plural(unnamed, "button")))
 
     def check_grid(self, where, grid):
         pyatspi = self.pyatspi
@@ -920,8 +944,10 @@ class Check:
         if len(stops) < 2:
             return  # one button: Tab has nowhere to go
         self.key("Tab")
-        moved = self.wait_for(lambda: (lambda f: f is not None and f.path != first.path)(self.focus_in(window)), timeout=2)
-        if moved is None or moved is False:
+        def moved_on():
+            now = self.focus_in(window)
+            return now is not None and now.path != first.path
+        if not self.wait_for(moved_on, timeout=2):
             self.fail('window "%s": Tab does not move the focus from %s' % (title, self.describe(first)))
 
     def close_with_escape(self, window, title):
@@ -930,7 +956,8 @@ class Check:
             gone = self.wait_for(lambda: window.path not in [w.path for w in self.windows()], timeout=2)
             if gone:
                 if attempt:
-                    self.notes.append('window "%s" closed only after %d presses of Escape' % (title, attempt + 1))
+                    self.notes.append('window "%s" closed only after %d presses of Escape'
+                                      % (title, attempt + 1))
                 return True
         self.fail('window "%s": Escape does not close it' % title)
         # Put it away as a window manager's close does, so the check can go on.
@@ -974,10 +1001,12 @@ class Check:
         if item is None or not self.show_page(item, 1, "General Information"):
             return
         subprocess.run(["xdotool", "search", "--name", "^%s$" % re.escape(self.name(self.frame)),
-                        "windowactivate", "--sync"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=5)
+                        "windowactivate", "--sync"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=5)
         time.sleep(0.3)
         if not self.wait_for(self.focus_on_page, timeout=2):
-            first = next((d for d in self.descendants(self.page_panel) if self.role(d) == self.pyatspi.ROLE_TEXT), None)
+            first = next((d for d in self.descendants(self.page_panel)
+                          if self.role(d) == self.pyatspi.ROLE_TEXT), None)
             if first is not None:
                 first.queryComponent().grabFocus()
         if not self.wait_for(self.focus_on_page, timeout=2):
@@ -1002,7 +1031,8 @@ class Check:
         if not self.wait_for(lambda: self.page_signature() != before, timeout=5):
             self.fail("keyboard: Enter on a form in the tree does not show its page")
         elif not self.name(self.page_panel).startswith("Next of Kin"):
-            self.notes.append('keyboard: Down seven times and Enter in the tree showed "%s", not 15.0 Next of Kin'
+            self.notes.append('keyboard: Down seven times and Enter in the tree showed "%s", '
+                              'not 15.0 Next of Kin'
                               % self.name(self.page_panel))
         self.covered["keyboard"] = True
 
@@ -1015,24 +1045,28 @@ class Check:
         lines.append("accessibility check (%s%s): read through the accessibility bus"
                      % (self.args.bin, ", font %d dpi" % self.args.font_dpi if self.args.font_dpi else ""))
         lines.append("  pages shown: %d (%s)" % (len(pages), compress(pages)))
-        lines.append("  fields read: %d; buttons: %d; menu items: %d" % (c["fields"], c["buttons"], c["menu items"]))
-        lines.append("  windows opened and closed with Escape: %d (%s)" % (len(c["windows"]), ", ".join(c["windows"])))
+        lines.append("  fields read: %d; buttons: %d; menu items: %d"
+                     % (c["fields"], c["buttons"], c["menu items"]))
+        lines.append("  windows opened and closed with Escape: %d (%s)"
+                     % (len(c["windows"]), ", ".join(c["windows"])))
         if c["fields without a letter"]:
-            lines.append("  check boxes and table rows of the pages without an Alt+letter of their own (not failures): %d"
-                         % c["fields without a letter"])
+            lines.append("  check boxes and table rows of the pages without an Alt+letter of their own "
+                         "(not failures): %d" % c["fields without a letter"])
         if c["override"]:
             lines.append("  override: Options › Override and Cancel Override on %s" % c["override"])
         if c["keyboard"]:
-            lines.append("  keyboard: F6 and Shift+F6 between the page and the tree; Enter on a tree item shows its page")
+            lines.append("  keyboard: F6 and Shift+F6 between the page and the tree; Enter on a tree item "
+                         "shows its page")
         if self.skipped_menu:
             lines.append("  menu items skipped: %s" % "; ".join(self.skipped_menu))
         if self.shortcut_only:
-            lines.append("  menu items whose mnemonic the bus does not show (it shows their shortcut): %d" % len(self.shortcut_only))
+            lines.append("  menu items whose mnemonic the bus does not show (it shows their shortcut): %d"
+                         % len(self.shortcut_only))
         if self.notes:
             lines.append("notes (not failures): %d" % len(self.notes))
             lines.extend("  " + n for n in self.notes)
         if self.failures:
-            lines.append("FAILED: %d finding%s" % (len(self.failures), "" if len(self.failures) == 1 else "s"))
+            lines.append("FAILED: %s" % plural(len(self.failures), "finding"))
             lines.extend(self.failures)
         else:
             lines.append("passed: no findings")
@@ -1041,6 +1075,10 @@ class Check:
 
 class SetupError(Exception):
     pass
+
+
+def plural(n, word):
+    return "%d %s%s" % (n, word, "" if n == 1 else "s")
 
 
 def compress(numbers):
@@ -1077,7 +1115,8 @@ def run_inner(args):
     print("\n".join(lines))
     if args.findings:
         with open(args.findings, "w") as out:
-            out.write("# Written by tests/atspi/accessibility_check.py on %s\n" % time.strftime("%Y-%m-%d %H:%M"))
+            out.write("# Written by tests/atspi/accessibility_check.py on %s\n"
+                      % time.strftime("%Y-%m-%d %H:%M"))
             out.write("\n".join(lines) + "\n")
     return 1 if check.failures else 0
 
@@ -1086,7 +1125,8 @@ def main():
     parser = argparse.ArgumentParser(description="Reads the program through the accessibility bus.")
     parser.add_argument("bin", help="the folder of the built program (tallowby, demo.gd6, PSF/, ...)")
     parser.add_argument("--findings", help="also write the report to this file")
-    parser.add_argument("--font-dpi", type=int, help="run with a larger font (QT_FONT_DPI) and report labels cut")
+    parser.add_argument("--font-dpi", type=int,
+                        help="run with a larger font (QT_FONT_DPI) and report labels cut")
     parser.add_argument("--screenshots", help="keep the screen there and a picture of each window")
     parser.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("--work", help=argparse.SUPPRESS)
