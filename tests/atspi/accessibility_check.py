@@ -48,9 +48,6 @@ FORM_PAGES = {
 LATER_COPY_PAGES = {8: 9, 13: 14}
 EXPECTED_PAGES = sorted({p for pages in FORM_PAGES.values() for p in pages})
 
-# Menu items whose text the program changes while it runs (so a mnemonic given at start may
-# go): the recent files and the Find Word item. They are listed as skipped.
-CHANGING_MENU_TEXT = re.compile(r"^(Find Word\b|\d+ )")
 # An object name rather than a label: one word in camel case with a digit or a capital inside.
 OBJECT_NAME = re.compile(r"^[a-z]{2,6}[A-Z0-9_]\w*$")
 
@@ -781,28 +778,16 @@ class Check:
 
     def check_menu(self, menu, path):
         pyatspi = self.pyatspi
-        items = self.menu_children(menu)
-        # The recent files: the items after the last separator of the File menu.
-        recent_from = None
-        if path == ("File",):
-            seps = [i for i, it in enumerate(items) if self.role(it) == pyatspi.ROLE_SEPARATOR]
-            if seps:
-                recent_from = seps[-1]
         letters = {}
-        for i, it in enumerate(items):
+        # Items whose text changes while the program runs (the recent files, Find Word) are
+        # read with the text they have now.
+        for it in self.menu_children(menu):
             if self.role(it) == pyatspi.ROLE_SEPARATOR:
                 continue
             name = self.name(it)
             here = path + (name,)
-            if recent_from is not None and i > recent_from:
-                if name:
-                    self.skipped_menu.append("File › %s (a recent file)" % name)
-                continue
             if not name and not self.state(it, pyatspi.STATE_VISIBLE):
-                continue  # an empty slot, never shown empty
-            if CHANGING_MENU_TEXT.match(name):
-                self.skipped_menu.append("%s (its text changes while the program runs)" % " › ".join(here))
-                continue
+                continue  # an empty slot of the recent files, never shown empty
             letter = self.check_menu_item(it, here)
             if letter:
                 letters.setdefault(letter, []).append(name)
