@@ -2,18 +2,23 @@
 """Reads the program through the desktop's accessibility bus (AT-SPI), as a screen reader does.
 
 Starts the program on a copy of the sample client under Xvfb, with a window manager, a session
-bus and the accessibility bus, then:
-  1. shows every page (1 to 70) through the Display menu's items and reads every focusable
-     field of the page: each has a name of its own (not empty, not its group's title, not an
-     object name), no two fields of a page share name and description, a read-only field says
-     it is calculated, and the page panel is named;
-  2. reads every button of the main window (toolbars included): named, and one button per
-     command;
-  3. reads every item of the menu bar and its submenus: each has a mnemonic;
-  4. opens the worksheets and the main dialogs, reads their buttons and fields, and closes each
-     with Escape.
+bus and the accessibility bus, then reads:
+  1. the main window's buttons (toolbars included): each named, one button per command; the
+     tree named, the tree and the page panel wide enough to read;
+  2. every item of the menu bar and its submenus: each has a mnemonic (the bus shows an item's
+     shortcut instead of its mnemonic when it has one: those are counted);
+  3. every page (1 to 70), shown through the Display menu's items: the page panel is named by
+     the page's title, and every focusable field has a name of its own (not empty, not its
+     group's title, not an object name, a combo box labelled by its buddy label), no two
+     fields of a page share name and description, a read-only field says it is calculated, a
+     field with a caption label is reached by an Alt+letter; Override and Cancel Override on
+     one calculated field change what it says;
+  4. the worksheets and the main dialogs, opened from the menus: their fields, buttons, tabs
+     and grids named, the focus inside from the start and moved by Tab, closed by Escape;
+  5. the keyboard in the main window: F6 between the page and the tree, Enter on a tree item.
 Prints what it covered and one line per failure; exits 1 when something failed, 2 when the
-program or the bus could not be read at all.
+program or the bus could not be read at all. With --font-dpi it also reports labels that
+reach beyond their panel or under their field.
 
   accessibility_check.py BIN_DIR [--findings FILE] [--font-dpi N] [--screenshots DIR]
 """
@@ -26,6 +31,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 # The pages each item of the Display menu leads to, by the form's number (or the item's
 # caption): a "Page n" item shows the n-th page of the list; a continuation form's "New" shows
@@ -47,6 +53,10 @@ FORM_PAGES = {
 # when the sample client holds more than one copy.
 LATER_COPY_PAGES = {8: 9, 13: 14}
 EXPECTED_PAGES = sorted({p for pages in FORM_PAGES.values() for p in pages})
+# The reading stops after this long (the test's own limit is 300 s); the outer process waits a
+# little longer for the report.
+INNER_SECONDS = 240
+OUTER_SECONDS = 280
 
 # An object name rather than a label: one word in camel case with a digit or a capital inside.
 OBJECT_NAME = re.compile(r"^[a-z]{2,6}[A-Z0-9_]\w*$")
@@ -123,7 +133,13 @@ def run_outer(args):
         # on demand and ends with it.
         session = subprocess.Popen(["dbus-run-session", "--"] + inner, env=env, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, text=True)
-        out, err = session.communicate(timeout=400)
+        try:
+            out, err = session.communicate(timeout=OUTER_SECONDS)
+        except subprocess.TimeoutExpired:
+            session.kill()
+            out, err = session.communicate()
+            err += "\naccessibility check: no report after %d s; the check was stopped\n" % OUTER_SECONDS
+            session.returncode = 1
         for text, stream in ((out, sys.stdout), (err, sys.stderr)):
             for line in text.splitlines():
                 # The buses' own words about starting their services are not the check's.
@@ -131,6 +147,13 @@ def run_outer(args):
                     print(line, file=stream)
         return session.returncode
     finally:
+        # A program the reading left behind (it was stopped) ends with its session.
+        try:
+            app = int(open(os.path.join(work, "app.pid")).read())
+            if session_of(app) == app:
+                end_session(app)
+        except (OSError, ValueError):
+            pass
         for p in reversed(procs):
             if p.poll() is None:
                 p.terminate()
@@ -303,6 +326,8 @@ class Check:
         self.proc = subprocess.Popen([os.path.join(self.args.bin, "tallowby"), client], env=env,
                                      stdout=open(self.log, "w"), stderr=subprocess.STDOUT,
                                      start_new_session=True)
+        with open(os.path.join(self.args.work, "app.pid"), "w") as f:
+            f.write(str(self.proc.pid))
 
         def find_app():
             for a in self.children(desktop):
@@ -356,30 +381,11 @@ class Check:
         return best
 
     def stop(self):
-        if not self.proc:
-            return
-        # The program and what it started (a word processor, an office process) run in a
-        # session of their own.
-        sid = self.proc.pid
-        pids = []
-        try:
-            out = subprocess.run(["pgrep", "-s", str(sid)], capture_output=True, text=True).stdout
-            pids = [int(p) for p in out.split()]
-        except Exception:
-            pass
-        for pid in [self.proc.pid] + [p for p in pids if p != self.proc.pid]:
+        if self.proc:
+            end_session(self.proc.pid)
             try:
-                os.kill(pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-        try:
-            self.proc.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            pass
-        for pid in [self.proc.pid] + pids:
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except ProcessLookupError:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
                 pass
 
     # -- the menus ------------------------------------------------------------------------
@@ -1077,25 +1083,78 @@ def compress(numbers):
     return ", ".join(str(a) if a == b else "%d-%d" % (a, b) for a, b in out)
 
 
+def end_session(sid):
+    """Ends the processes of a session: the program and what it started (an office process)."""
+    def members():
+        try:
+            out = subprocess.run(["pgrep", "-s", str(sid)], capture_output=True, text=True, timeout=5).stdout
+            return [int(p) for p in out.split()] or [sid]
+        except Exception:
+            return [sid]
+    for sig, pause in ((signal.SIGTERM, 3.0), (signal.SIGKILL, 0)):
+        for pid in members():
+            try:
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                pass
+        deadline = time.time() + pause
+        while time.time() < deadline and any(not zombie(p) for p in members()):
+            time.sleep(0.1)
+
+
+def session_of(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            # After the command's name: state, parent, process group, session.
+            return int(f.read().rsplit(")", 1)[1].split()[3])
+    except (OSError, ValueError, IndexError):
+        return None
+
+
+def zombie(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
+class OutOfTime(BaseException):
+    """Not an Exception: the readers that pass over a vanished object must not swallow it."""
+
+
 def run_inner(args):
     check = Check(args)
+
+    def out_of_time(signum, frame):
+        raise OutOfTime()
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.alarm(INNER_SECONDS)
+    status = None
+    part = "the start"
     try:
         check.start()
-        check.check_buttons()
-        check.check_menus()
-        check.check_pages()
-        check.check_windows()
-        check.check_keyboard()
+        for part, run in (("the window's buttons", check.check_buttons), ("the menus", check.check_menus),
+                          ("the pages", check.check_pages), ("the windows", check.check_windows),
+                          ("the keyboard", check.check_keyboard)):
+            run()
     except SetupError as e:
         print("accessibility check: %s" % e, file=sys.stderr)
         if check.log and os.path.exists(check.log):
             sys.stderr.write("".join(open(check.log, errors="replace").readlines()[-20:]))
-        check.stop()
-        return 2
+        status = 2
+    except OutOfTime:
+        check.fail("the check ran out of its %d s while reading %s" % (INNER_SECONDS, part))
+    except Exception as e:
+        traceback.print_exc()
+        check.fail("the check stopped on an error while reading %s: %s" % (part, e))
     finally:
+        signal.alarm(0)
         if check.proc and check.proc.poll() is not None and check.proc.returncode not in (0, None):
             check.fail("the program ended during the check (status %d)" % check.proc.returncode)
-    check.stop()
+        check.stop()
+    if status is not None:
+        return status
     lines = check.report()
     print("\n".join(lines))
     if args.findings:
