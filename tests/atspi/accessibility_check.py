@@ -179,7 +179,8 @@ class Check:
         self.failures = []
         self.notes = []
         self.covered = {"pages": [], "fields": 0, "buttons": 0, "menu items": 0, "windows": [],
-                        "keyboard": False, "override": None, "fields without a letter": 0}
+                        "keyboard": False, "override": None, "fields without a letter": 0,
+                        "report bar": None}
         self.skipped_menu = []
         self.shortcut_only = []
         self.app = None
@@ -1027,6 +1028,76 @@ class Check:
                               % self.name(self.page_panel))
         self.covered["keyboard"] = True
 
+    # -- the report bar --------------------------------------------------------------------
+
+    def pump_events(self, seconds):
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            while context.iteration(False):
+                pass
+            time.sleep(0.02)
+
+    def check_report_bar(self):
+        """A date typed wrong on General Information raises a report above the page that a
+        screen reader is told of (an event from it as it shows), and the report goes when the
+        date is mended."""
+        pyatspi = self.pyatspi
+        item = self.menu_item(("Display", "General Information"))
+        if item is None or not self.show_page(item, 1, "General Information"):
+            return
+        fields = {self.name(d): d for d in self.descendants(self.page_panel)
+                  if self.role(d) == pyatspi.ROLE_TEXT}
+        date, other = fields.get("Date of birth"), fields.get("Age")
+        if date is None or other is None:
+            self.notes.append('report bar: no "Date of birth" and "Age" on General Information '
+                              'to try it with')
+            return
+        wrong = "31/31/19x5"
+        heard = []
+
+        def listen(event):
+            try:
+                text = self.name(event.source) + " " + self.description(event.source)
+            except Exception:
+                return
+            if wrong in text:
+                heard.append(event.type)
+        events = ("object:state-changed:showing", "object:property-change:accessible-name",
+                  "object:property-change:accessible-description", "object:announcement")
+        pyatspi.Registry.registerEventListener(listen, *events)
+        try:
+            before = date.queryText().getText(0, -1)
+            date.queryComponent().grabFocus()
+            date.queryEditableText().setTextContents(wrong)
+            other.queryComponent().grabFocus()
+            self.pump_events(2.5)
+        finally:
+            pyatspi.Registry.deregisterEventListener(listen, *events)
+
+        def bar():
+            for d in self.descendants(self.frame, prune=self.page_or_menus):
+                if (self.role(d) not in (pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT)
+                        and self.state(d, pyatspi.STATE_SHOWING)
+                        and wrong in self.name(d) + " " + self.description(d)):
+                    return d
+            return None
+        shown = self.wait_for(bar, timeout=2)
+        if shown is None:
+            self.fail("report bar: a date typed wrong on General Information raises no report that "
+                      "the bus shows")
+        elif not heard:
+            self.fail('report bar: the report "%s" shows without an event to tell a screen reader'
+                      % self.name(shown)[:60])
+        else:
+            self.covered["report bar"] = "%s named \"%s\"" % (shown.getRoleName(), self.name(shown)[:24])
+        date.queryComponent().grabFocus()
+        date.queryEditableText().setTextContents(before)
+        other.queryComponent().grabFocus()
+        if shown is not None and not self.wait_for(lambda: bar() is None, timeout=3):
+            self.fail("report bar: the report stays after the date is mended")
+
     # -- report --------------------------------------------------------------------------
 
     def report(self):
@@ -1045,6 +1116,9 @@ class Check:
                          "(not failures): %d" % c["fields without a letter"])
         if c["override"]:
             lines.append("  override: Options › Override and Cancel Override on %s" % c["override"])
+        if c["report bar"]:
+            lines.append("  report bar: a date typed wrong is told by events from the %s, and goes "
+                         "when mended" % c["report bar"])
         if c["keyboard"]:
             lines.append("  keyboard: F6 and Shift+F6 between the page and the tree; Enter on a tree item "
                          "shows its page")
@@ -1136,7 +1210,7 @@ def run_inner(args):
         check.start()
         for part, run in (("the window's buttons", check.check_buttons), ("the menus", check.check_menus),
                           ("the pages", check.check_pages), ("the windows", check.check_windows),
-                          ("the keyboard", check.check_keyboard)):
+                          ("the keyboard", check.check_keyboard), ("the report bar", check.check_report_bar)):
             run()
     except SetupError as e:
         print("accessibility check: %s" % e, file=sys.stderr)
