@@ -180,7 +180,7 @@ class Check:
         self.notes = []
         self.covered = {"pages": [], "fields": 0, "buttons": 0, "menu items": 0, "windows": [],
                         "keyboard": False, "override": None, "fields without a letter": 0,
-                        "report bar": None}
+                        "report bar": None, "blanks list": False}
         self.skipped_menu = []
         self.shortcut_only = []
         self.app = None
@@ -1098,6 +1098,67 @@ class Check:
         if shown is not None and not self.wait_for(lambda: bar() is None, timeout=3):
             self.fail("report bar: the report stays after the date is mended")
 
+    def check_blanks_list(self):
+        """With Check Forms open, emptying an answer on the page changes the list's summary,
+        and a screen reader is told (an event from the window)."""
+        pyatspi = self.pyatspi
+        item = self.menu_item(("Display", "General Information"))
+        open_item = self.menu_item(("File", "Check Forms…"))
+        if item is None or open_item is None or not self.show_page(item, 1, "General Information"):
+            return
+        fields = {self.name(d): d for d in self.descendants(self.page_panel)
+                  if self.role(d) == pyatspi.ROLE_TEXT}
+        answer, other = fields.get("Probate judge"), fields.get("County")
+        if answer is None or other is None:
+            return
+        before = [w.path for w in self.windows()]
+        self.do_action(open_item, wait=False)
+        window = self.wait_for(lambda: next((w for w in self.windows() if w.path not in before), None),
+                               timeout=8)
+        if window is None:
+            return  # reported with the windows
+        time.sleep(0.5)
+        heard = []
+
+        def listen(event):
+            try:
+                heard.append(event.source.path)
+            except Exception:
+                pass
+        events = ("object:property-change:accessible-name", "object:property-change:accessible-description",
+                  "object:announcement")
+        title = self.name(window)
+        self.activate(self.frame)
+        pyatspi.Registry.registerEventListener(listen, *events)
+        typed = answer.queryText().getText(0, -1)
+        try:
+            answer.queryComponent().grabFocus()
+            answer.queryEditableText().setTextContents("")
+            other.queryComponent().grabFocus()
+            self.pump_events(2.5)
+        finally:
+            pyatspi.Registry.deregisterEventListener(listen, *events)
+        inside = {d.path for d in [window] + self.descendants(window)}
+        if self.name(window) == title:
+            self.notes.append('window "Check Forms": emptying "Probate judge" did not change the list '
+                              '(its title stayed "%s"); its events were not tried' % title)
+        elif not any(p in inside for p in heard):
+            self.fail('window "Check Forms": emptying "Probate judge" on the page tells a screen reader '
+                      'nothing of the list (no event from the window)')
+        else:
+            self.covered["blanks list"] = True
+        answer.queryComponent().grabFocus()
+        answer.queryEditableText().setTextContents(typed)
+        other.queryComponent().grabFocus()
+        self.activate(window)
+        self.close_with_escape(window, "Check Forms")
+
+    def activate(self, window):
+        subprocess.run(["xdotool", "search", "--name", "^%s$" % re.escape(self.name(window)),
+                        "windowactivate", "--sync"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=5)
+        time.sleep(0.2)
+
     # -- report --------------------------------------------------------------------------
 
     def report(self):
@@ -1119,6 +1180,9 @@ class Check:
         if c["report bar"]:
             lines.append("  report bar: a date typed wrong is told by events from the %s, and goes "
                          "when mended" % c["report bar"])
+        if c["blanks list"]:
+            lines.append("  Check Forms: its list tells a screen reader when an answer emptied on the page "
+                         "changes it")
         if c["keyboard"]:
             lines.append("  keyboard: F6 and Shift+F6 between the page and the tree; Enter on a tree item "
                          "shows its page")
@@ -1210,7 +1274,8 @@ def run_inner(args):
         check.start()
         for part, run in (("the window's buttons", check.check_buttons), ("the menus", check.check_menus),
                           ("the pages", check.check_pages), ("the windows", check.check_windows),
-                          ("the keyboard", check.check_keyboard), ("the report bar", check.check_report_bar)):
+                          ("the keyboard", check.check_keyboard), ("the report bar", check.check_report_bar),
+                          ("the Check Forms list", check.check_blanks_list)):
             run()
     except SetupError as e:
         print("accessibility check: %s" % e, file=sys.stderr)
