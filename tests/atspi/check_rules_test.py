@@ -13,7 +13,7 @@ import accessibility_check  # noqa: E402
 ROLES = ["TEXT", "PASSWORD_TEXT", "ENTRY", "CHECK_BOX", "RADIO_BUTTON", "COMBO_BOX", "SPIN_BUTTON",
          "TOGGLE_BUTTON", "SLIDER", "LABEL", "PANEL", "FILLER", "PUSH_BUTTON", "LIST_ITEM", "MENU_ITEM",
          "TABLE", "TREE", "TREE_TABLE", "LIST", "PAGE_TAB", "MENU", "POPUP_MENU", "SEPARATOR",
-         "CHECK_MENU_ITEM", "RADIO_MENU_ITEM", "TABLE_COLUMN_HEADER", "DIALOG", "MENU_BAR"]
+         "CHECK_MENU_ITEM", "RADIO_MENU_ITEM", "TABLE_COLUMN_HEADER", "DIALOG", "MENU_BAR", "FRAME"]
 STATES = ["FOCUSABLE", "VISIBLE", "SHOWING", "ENABLED", "EDITABLE", "READ_ONLY", "FOCUSED", "SELECTED"]
 fake = types.SimpleNamespace(DESKTOP_COORDS=0, RELATION_LABELLED_BY="labelled-by",
                              setTimeout=lambda *a: None)
@@ -163,6 +163,48 @@ class PageMnemonics(unittest.TestCase):
         check.read_fields("page 1", panel, mnemonics=True)
         self.assertEqual(check.failures, [])
         self.assertEqual(check.covered["fields without a letter"], 2)
+
+
+def button(name, description="", showing=True):
+    states = {"VISIBLE", "SHOWING", "ENABLED"} if showing else {"ENABLED"}
+    return Obj("PUSH_BUTTON", name, description, states=states)
+
+
+class WindowButtons(unittest.TestCase):
+    def read_window(self, *bars):
+        check = new_check()
+        check.tree = Obj("TREE", "Forms", states={"SHOWING"}, extents=(0, 100, 300, 800))
+        check.page_panel = Obj("FILLER", "General Information", states={"SHOWING"}, extents=(300, 100, 900, 800))
+        check.frame = Obj("FRAME", "ward.gd6", children=list(bars) + [check.tree, check.page_panel],
+                          extents=(0, 0, 1200, 900))
+        check.check_buttons()
+        return check.failures
+
+    def test_one_named_button_per_command_passes(self):
+        self.assertEqual(self.read_window(
+            Obj("FILLER", children=[button("New"), button("Open")], extents=(0, 20, 1200, 40)),
+            # a second toolbar the window hides is not met by a screen reader
+            Obj("FILLER", children=[button("New", showing=False)], extents=(0, 0, 0, 0))), [])
+
+    def test_faults_of_the_window_buttons(self):
+        failures = self.read_window(
+            Obj("FILLER", children=[button("New"), button("Open"), button("", "Close this message"),
+                                    button("Open")], extents=(0, 20, 1200, 40)),
+            Obj("FILLER", children=[button("New"), button("Open")], extents=(0, 60, 1200, 20)))
+        self.assertEqual(failures, [
+            'main window, bar at 0,20: a button without a name (description "Close this message")',
+            'main window, bar at 0,20: 2 buttons named "Open"',
+            "main window: 2 commands have a button in two toolbars at once (a screen reader meets each "
+            "twice): New, Open"])
+
+    def test_a_squeezed_tree_fails(self):
+        check = new_check()
+        check.tree = Obj("TREE", "", states={"SHOWING"}, extents=(0, 100, 0, 800))
+        check.page_panel = Obj("FILLER", "Page", states={"SHOWING"}, extents=(0, 100, 1200, 800))
+        check.frame = Obj("FRAME", "ward.gd6", children=[check.tree, check.page_panel])
+        check.check_buttons()
+        self.assertEqual(check.failures, ["main window: the navigation tree has no name",
+                                          "main window: the navigation tree is not shown or squeezed to 0 px wide"])
 
 
 class MenuItems(unittest.TestCase):
