@@ -110,7 +110,8 @@ class FieldNames(unittest.TestCase):
              "named by the title of its group"),
             ("named by its object name", text("edtCounty1"), "named by its object name"),
             ("a mnemonic's & in its name", text("&County"), 'shows the "&"'),
-            ("read-only without saying so", text("Fee", "Entry", states={"FOCUSABLE", "VISIBLE", "READ_ONLY"}),
+            ("read-only without saying so",
+             text("Fee", "Entry", states={"FOCUSABLE", "VISIBLE", "READ_ONLY"}),
              "does not say in its description that it is calculated"),
             ("combo box without a buddy label",
              Obj("COMBO_BOX", "Real estate", children=[Obj("LIST_ITEM", "Real estate")]),
@@ -142,7 +143,8 @@ class FieldNames(unittest.TestCase):
 class SameNames(unittest.TestCase):
     def test_fields_alike_in_name_and_description_are_counted_once_per_group(self):
         failures = read(text("Name", "Next of kin"), text("Name", "Next of kin"), text("Name", "Applicant"))
-        self.assertEqual(failures, ['page 1 (Test): 2 fields named "Name" share the description "Next of kin"'])
+        self.assertEqual(failures,
+                         ['page 1 (Test): 2 fields named "Name" share the description "Next of kin"'])
 
     def test_a_description_that_tells_them_apart_passes(self):
         self.assertEqual(read(text("Name", "Next of kin; line 1"), text("Name", "Next of kin; line 2")), [])
@@ -174,7 +176,8 @@ class WindowButtons(unittest.TestCase):
     def read_window(self, *bars):
         check = new_check()
         check.tree = Obj("TREE", "Forms", states={"SHOWING"}, extents=(0, 100, 300, 800))
-        check.page_panel = Obj("FILLER", "General Information", states={"SHOWING"}, extents=(300, 100, 900, 800))
+        check.page_panel = Obj("FILLER", "General Information", states={"SHOWING"},
+                               extents=(300, 100, 900, 800))
         check.frame = Obj("FRAME", "ward.gd6", children=list(bars) + [check.tree, check.page_panel],
                           extents=(0, 0, 1200, 900))
         check.check_buttons()
@@ -203,8 +206,9 @@ class WindowButtons(unittest.TestCase):
         check.page_panel = Obj("FILLER", "Page", states={"SHOWING"}, extents=(0, 100, 1200, 800))
         check.frame = Obj("FRAME", "ward.gd6", children=[check.tree, check.page_panel])
         check.check_buttons()
-        self.assertEqual(check.failures, ["main window: the navigation tree has no name",
-                                          "main window: the navigation tree is not shown or squeezed to 0 px wide"])
+        self.assertEqual(check.failures, [
+            "main window: the navigation tree has no name",
+            "main window: the navigation tree is not shown or squeezed to 0 px wide"])
 
 
 class MenuItems(unittest.TestCase):
@@ -230,8 +234,9 @@ class Grids(unittest.TestCase):
         grid.queryTable = lambda: types.SimpleNamespace(nColumns=3, getColumnHeader=lambda c: headers[c])
         check = new_check()
         check.check_grid('window "Asset Worksheet"', grid)
-        self.assertEqual(check.failures, ['window "Asset Worksheet": a table without a name',
-                                          'window "Asset Worksheet": table "": column 2 has no heading of its own'])
+        self.assertEqual(check.failures, [
+            'window "Asset Worksheet": a table without a name',
+            'window "Asset Worksheet": table "": column 2 has no heading of its own'])
 
 
 class Report(unittest.TestCase):
