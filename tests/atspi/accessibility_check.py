@@ -645,6 +645,10 @@ class Check:
         where = "page %d (%s)" % (page, title or "no title")
         if not title:
             self.fail("page %d: the page panel has no name (it should be named by the page's title)" % page)
+        elif not any(self.role(d) == pyatspi.ROLE_LABEL and self.name(d).replace("&", "").strip() == title
+                     for d in self.descendants(self.page_panel)):
+            # The panel's name is a title the page shows.
+            self.fail('%s: the page panel is named "%s", which no label of the page reads' % (where, title))
         if not self.read_fields(where, self.page_panel, mnemonics=True):
             self.fail("%s: no field of the page is on the bus" % where)
         for b in self.descendants(self.page_panel):
