@@ -7,6 +7,7 @@ import types
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # nothing left beside the sources
 import accessibility_check  # noqa: E402
 
 # The parts of pyatspi the rules use.
