@@ -20,6 +20,9 @@ PACKAGES=(
   # a screen for the window tests, a hand to find windows on it, a window manager, and pgrep
   # for the random-input run
   xvfb xauth xdotool openbox procps
+  # the accessibility check: a session bus (dbus-run-session), the accessibility bus and its
+  # registry, and Debian's client library of the bus for /usr/bin/python3
+  dbus dbus-daemon at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0
   # the word processor with a window (the desktop build and an X11 plug-in), its Python bridge
   # (the warm office process that converts to PDF), PDF tools
   libreoffice-writer libreoffice-gtk3 python3-uno poppler-utils
