@@ -19,23 +19,9 @@ HELPER="$HERE/keyboard_only_helper.py"
 PYTHON=/usr/bin/python3
 [ -x "$PYTHON" ] || PYTHON=python3
 WORK="$(mktemp -d)"
-pids=()
-app_pid=""
 failures=()
-finish() {
-  local status=$?
-  # The program runs in a session of its own: what it started (the office process that makes
-  # the PDF) ends with it, one process at a time.
-  if [ -n "$app_pid" ] && command -v pgrep >/dev/null; then
-    for pid in $(pgrep -s "$app_pid" 2>/dev/null); do kill -TERM "$pid" 2>/dev/null; done
-  fi
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill -TERM "${pids[$i]}" 2>/dev/null; done
-  sleep 0.3
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill -KILL "${pids[$i]}" 2>/dev/null; done
-  rm -rf "$WORK"
-  exit "$status"
-}
-trap finish EXIT
+# shellcheck source=x_session.sh
+. "$HERE/x_session.sh"
 fail() {
   echo "FAIL: $*" >&2
   [ -f "$WORK/app.log" ] && tail -n 15 "$WORK/app.log" >&2
@@ -49,19 +35,9 @@ fault() {
 step() { echo "[$SECONDS s] $*"; }
 ok() { echo "  ok [$SECONDS s]: $*"; }
 
-mkdir -p "$WORK/fb" "$WORK/home" "$WORK/saved"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset -fbdir "$WORK/fb" \
-  3>"$WORK/display" 2>"$WORK/xvfb.log" &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$WORK/display")"
-export HOME="$WORK/home" QT_QPA_PLATFORM=xcb
+mkdir -p "$WORK/fb" "$WORK/saved"
+x_session_start -fbdir "$WORK/fb"
 SCREEN="$WORK/fb/Xvfb_screen0"
-command -v openbox >/dev/null || fail "openbox is missing (scripts/setup.sh installs it)"
-openbox >"$WORK/openbox.log" 2>&1 &
-pids+=($!)
-sleep 0.5
 
 # --- keys and what the screen shows ----------------------------------------------------------
 # Fewer changed pixels than this is no visible change: a blinking text cursor is about 15.

@@ -12,41 +12,15 @@ SEED="${SEED:-$(( $(date +%s) % 100000 ))}"
 echo "random input: seed $SEED, $EVENTS events (replay with SEED=$SEED)"
 RANDOM=$SEED
 WORK="$(mktemp -d)"
-pids=()
-app_pid=""
-finish() {
-  local status=$?
-  # The program runs in a session of its own: what it started (a word processor the run's
-  # keys asked for) ends with it, one process at a time.
-  if [ -n "$app_pid" ] && command -v pgrep >/dev/null; then
-    for pid in $(pgrep -s "$app_pid" 2>/dev/null); do kill -TERM "$pid" 2>/dev/null; done
-  fi
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill -TERM "${pids[$i]}" 2>/dev/null; done
-  sleep 0.3
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill -KILL "${pids[$i]}" 2>/dev/null; done
-  rm -rf "$WORK"
-  exit "$status"
-}
-trap finish EXIT
+# shellcheck source=x_session.sh
+. "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 fail() {
   echo "FAIL (seed $SEED): $*" >&2
   [ -f "$WORK/app.log" ] && tail -n 20 "$WORK/app.log" >&2
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$WORK/display")"
-export HOME="$WORK/home" QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME"
-# A window manager, as on a desktop: focus, stacking and modal dialogs behave as they do there.
-if command -v openbox >/dev/null; then
-  openbox >"$WORK/openbox.log" 2>&1 &
-  pids+=($!)
-  sleep 0.5
-fi
+x_session_start
 CLIENT="$WORK/ward.gd6"
 cp "$BIN/demo.gd6" "$CLIENT"
 setsid "$BIN/tallowby" "$CLIENT" >"$WORK/app.log" 2>&1 &
