@@ -6,6 +6,7 @@
 
 #include "app/user_prompts.h"
 
+#include "answers/page_tables.h"
 #include "calc/recalc.h"
 #include "display/page_colours.h"
 #include "display/page_transfer.h"
@@ -77,9 +78,11 @@ private slots:
 
     void everyFieldOfEveryPageIsNamedByItsOwnLabel() {
         int fields = 0;
+        // Pages 9 and 14 are the layouts of the later copies of pages 8 and 13.
+        for (int p : {8, 13}) win->Answers().PgCt(p) = std::max(win->Answers().PgCt(p), 1);
         for (int page = 1; page <= 70; ++page) {
-            if (page == 9 || page == 14) continue;
-            win->DisplayAPage(page * 100);
+            win->DisplayAPage(page == 9 ? 801 : page == 14 ? 1301 : page * 100);
+            QCOMPARE(LayoutPageOf(win->CurrentPage, win->CurrentCopy), page);
             std::map<QString, QStringList> descriptionsByName;
             for (QWidget* w : win->pnlMainForm->findChildren<QWidget*>()) {
                 if (!w->property("tag").isValid() || w->focusPolicy() == Qt::NoFocus || qobject_cast<QLabel*>(w)) continue;

@@ -1,7 +1,9 @@
-// What a screen reader hears and what the keyboard reaches: every field of a page named by
-// its own label (its group and hint as the description, and whether it is calculated or
-// overridden), the window's parts named, a mnemonic on every menu item, and F6 moving
-// between the tree, the page and the Check Forms list.
+// What a screen reader hears, what the keyboard reaches and what the eye can read: every field
+// of a page named by its own label (its party or row, group and hint as the description, and
+// whether it is calculated or overridden), every caption label with a mnemonic to its field,
+// the window's parts named (each command one button, the message bar an alert), a mnemonic on
+// every menu item, F6 moving between the tree, the page, the paper and the Check Forms list,
+// and the page's colours chosen from the desktop's scheme.
 #include "app/main_window.h"
 
 #include "display/page_colours.h"
@@ -121,11 +123,8 @@ QAccessibleInterface* CaptionBarFactory(const QString&, QObject* object) {
 // The letters the menu bar's mnemonics take (Alt+F opens File): a page label never takes them.
 std::set<QChar> MenuBarLetters(QMenuBar* bar) {
     std::set<QChar> letters;
-    for (QAction* a : bar->actions()) {
-        const QString t = a->text();
-        const qsizetype amp = t.indexOf('&');
-        if (amp >= 0 && amp + 1 < t.size() && t[amp + 1] != '&') letters.insert(t[amp + 1].toLower());
-    }
+    for (QAction* a : bar->actions())
+        if (auto letter = MnemonicOf(a->text())) letters.insert(*letter);
     return letters;
 }
 

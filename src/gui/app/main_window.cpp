@@ -460,7 +460,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        // F6 moves between the tree, the page and the Check Forms list, as in desktop programs.
+        // F6 moves between the tree, the page, the paper and the Check Forms list, as in
+        // desktop programs.
         if (w && key->key() == Qt::Key_F6 && (w->window() == this || (checkForms_ && w->window() == checkForms_))) {
             CycleFocusPane(!(key->modifiers() & Qt::ShiftModifier));
             return true;

@@ -337,7 +337,8 @@ private:
     void ApplyColourScheme();
     void DescribePage(QWidget* root);
     void DescribeField(QWidget* field);
-    // F6 / Shift+F6: the focus to the next (previous) of the tree, the page and the Check Forms list.
+    // F6 / Shift+F6: the focus to the next (previous) of the tree, the page, the paper and the
+    // Check Forms list.
     void CycleFocusPane(bool forward);
     QPointer<QWidget> lastPageFocus_;
     bool applyingColours_ = false;
