@@ -216,6 +216,16 @@ void TfrmMain::ApplyColourScheme() {
     SetCurrentPageColours(colours);
     applyingColours_ = true;
     qApp->setStyleSheet(PageStyleSheet(colours));
+    // The grey prompt of an empty edit stays readable, and the toolbar's one-coloured icons
+    // stand out from a dark toolbar.
+    const QPalette readable = WithReadablePlaceholder(QApplication::palette(), colours);
+    if (readable.color(QPalette::PlaceholderText) != QApplication::palette().color(QPalette::PlaceholderText))
+        QApplication::setPalette(readable);
+    for (auto& [name, button] : buttons) {
+        const QVariant plain = button->property("plainIcon");
+        if (!plain.isValid()) continue;
+        button->setIcon(ReadableIcon(plain.value<QIcon>(), QApplication::palette().color(QPalette::Window), colours.icon));
+    }
     applyingColours_ = false;
 }
 

@@ -309,7 +309,7 @@ bool TfrmMain::FinishSave(SaveResult result, const QString& path, const std::fun
     switch (result.status) {
     case SaveStatus::Saved:
         // The caption loses "(read-only)" or "(recovered from ...)" with the new name.
-        setWindowTitle(CaptionText());
+        ShowCaption();
         UpdateMenuItems();
         return true;
     case SaveStatus::NeedsName:

@@ -56,7 +56,7 @@ void TfrmMain::StartNextAccountClick() {
     RunPass(false);
     ClearHistory();  // the new client's history starts here: there is nothing before it to undo
     DisplayAPage(1200);  // the account's first sheet, where the new period shows
-    setWindowTitle(CaptionText());
+    ShowCaption();
     statusBar()->showMessage(QString("The %1 account is a new, unsaved client: check it, then save it (Save As proposes %2).")
                                  .arg(QString::fromStdString(plan.accountName),
                                       QFileInfo(QString::fromStdString(doc_->ProposedPath())).fileName()),

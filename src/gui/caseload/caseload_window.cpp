@@ -1,5 +1,7 @@
 #include "caseload/caseload_window.h"
 
+#include "display/page_colours.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileSystemWatcher>
@@ -151,7 +153,7 @@ void TfrmCaseload::Show(std::vector<CaseloadEntry> entries) {
             // Dates sort by time, not by their text.
             if (column == CaseloadColumn::Saved) item->setData(static_cast<qlonglong>(e.saved), kSortRole);
             else item->setData(item->text(), kSortRole);
-            if (!e.problem.empty()) item->setForeground(QColor(160, 0, 0));
+            if (!e.problem.empty()) item->setForeground(CurrentPageColours().damagedText);
             if (!e.problem.empty() && column == CaseloadColumn::Ward) item->setToolTip(QString::fromStdString(e.problem));
             row << item;
         }
