@@ -182,6 +182,53 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(list->ShownFiles().contains(folder + "/newcomb.gd6"), 5000);
         QCOMPARE(cellOf(folder + "/newcomb.gd6", 0), QString("Arthur Newcomb"));
     }
+
+    // The filter moves the selection to its top match, which Enter opens; files that cannot
+    // be read stand last, by file name; the columns keep their widths while the user types,
+    // and an odd paste is looked for as plain text.
+    void clientsFilterThenEnterOpensTheTopMatch() {
+        const QString folder = box->ClientFolder();
+        QDir().mkpath(folder + "/closed");
+        QVERIFY(QFile::copy(demo, folder + "/closed/older.gd6"));
+        for (const char* name : {"/b-broken.gd6", "/a-broken.gd6"}) {
+            QFile broken(folder + name);
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write(name[1] == 'a' ? "TLW6\r\n 6.13\r\n" : "not a client at all");
+        }
+        win->ClientsClick();
+        TfrmCaseload* list = win->CaseloadWindow();
+        QVERIFY(list);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->Loading(), 5000);
+        QCOMPARE(list->ShownCount(), 5);
+        // The damaged files last, by file name, in either order of the ward column.
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            list->grdClients->sortByColumn(0, order);
+            const QStringList files = list->ShownFiles();
+            QCOMPARE(files.mid(3), (QStringList{folder + "/a-broken.gd6", folder + "/b-broken.gd6"}));
+        }
+        list->grdClients->sortByColumn(0, Qt::AscendingOrder);
+        QVector<int> widths;
+        for (int c = 0; c < list->grdClients->model()->columnCount() - 1; ++c) widths << list->grdClients->columnWidth(c);
+
+        // The second row chosen, then a filter: Enter opens the top match, not the row before.
+        list->grdClients->selectRow(1);
+        list->edtFilter->setFocus();
+        QTest::keyClicks(list->edtFilter, "whitc");
+        QVERIFY(list->ShownCount() >= 2);
+        const QString top = list->ShownFiles().first();
+        QCOMPARE(list->grdClients->currentIndex().row(), 0);
+        for (int c = 0; c < widths.size(); ++c) QCOMPARE(list->grdClients->columnWidth(c), widths[c]);
+        QTest::keyClick(list->edtFilter, Qt::Key_Return);
+        QCOMPARE(win->ClientFileName(), top);
+
+        // Brackets and a long paste are text to find, not a pattern.
+        list->edtFilter->setText(QString("([*").repeated(3000));
+        QCOMPARE(list->ShownCount(), 0);
+        list->edtFilter->setText("zz(");
+        QCOMPARE(list->ShownCount(), 0);
+        list->edtFilter->clear();
+        QCOMPARE(list->ShownCount(), 5);
+    }
 };
 
 QTEST_MAIN(GuardiansYearTest)
