@@ -166,8 +166,7 @@ void TfrmMain::DisplayControls(QWidget* container) {
                         if (panel->isVisible()) panel->raise();
                     }
                 } else {
-                    Answer2Components(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
-                    RecalculatePage(false);
+                    RecalculatePage(false);  // the pass fills the page, its reports in the bar
                 }
             });
         } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
