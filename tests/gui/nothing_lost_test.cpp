@@ -99,7 +99,7 @@ private slots:
         win.reset();
     }
 
-    // ---- a report of the pass is said once for a text, in the bar above the page ---------
+    // ---- a report of the pass is said once for a text, in the bar below the page ---------
 
 
     // Alt+letter is the menus' and the labels' key: it never types its letter into a

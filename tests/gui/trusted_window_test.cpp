@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(age->text(), QString("83"));
         QCOMPARE(birth->text(), QString("2/30/1942"));
         QVERIFY(age->hasFocus());
-        // Said in the bar above the page, in the catalogue's words, with the field marked; no box.
+        // Said in the bar below the page, in the catalogue's words, with the field marked; no box.
         QVERIFY(prompts->errors.empty());
         QCOMPARE(win->BarReports.size(), size_t(1));
         QCOMPARE(win->BarReports[0].code, 21220);

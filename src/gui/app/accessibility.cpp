@@ -115,7 +115,7 @@ QAccessibleInterface* CaptionBarFactory(const QString&, QObject* object) {
     auto* w = qobject_cast<QWidget*>(object);
     if (!w) return nullptr;
     if (w->objectName() == "pnlCaptionButtonBar") return new CaptionBarAccessible(w);
-    // The message bar above the page is an alert: a screen reader speaks it as it shows.
+    // The message bar below the page is an alert: a screen reader speaks it as it shows.
     if (w->objectName() == "ReportBar") return new QAccessibleWidget(w, QAccessible::AlertMessage);
     return nullptr;
 }

@@ -278,7 +278,7 @@ void TfrmMain::Gathered(const std::function<void()>& run) {
     }
     shownReports_.insert(raised.begin(), raised.end());
     // One user action says at most one report; the other fields are marked on the page. What
-    // the recalculation raises goes to the bar above the page, for the user may be typing
+    // the recalculation raises goes to the bar below the page, for the user may be typing
     // ahead; a command's own report is a box.
     if (!show) return;
     if (show->fromPass) ShowInReportBar(show->report);

@@ -158,7 +158,7 @@ QString PageStyleSheet(const PageColours& c) {
     }
     s += "#pnlToolBar QToolButton { border: 1px solid transparent; border-radius: 4px; padding: 2px; }\n"
          "#pnlCaptionButtonBar QToolButton { border: none; padding: 0 4px; font-size: 11px; }\n";
-    s += QString("#ReportBar { background: %1; border-bottom: 1px solid %2; }\n").arg(Css(c.reportBar), Css(c.reportBorder));
+    s += QString("#ReportBar { background: %1; border-top: 1px solid %2; }\n").arg(Css(c.reportBar), Css(c.reportBorder));
     s += QString("#ReportBarText { color: %1; }\n").arg(Css(c.reportText));
     return s;
 }

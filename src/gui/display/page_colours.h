@@ -26,7 +26,7 @@ struct PageColours {
     QColor focus;            // the frame of the focused field
     QColor errorBorder;      // the frame of a field whose text is not understood
     QColor errorBase;
-    QColor reportBar;        // the message bar above the page
+    QColor reportBar;        // the message bar below the page
     QColor reportText;
     QColor reportBorder;
     // What is not text but must be seen (3:1 against the page and the field it frames): the
