@@ -10,6 +10,8 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    // On a desktop without a session bus the program starts none (it would outlive it).
+    tlw::gui::AvoidStartingASessionBus();
     tlw::gui::Application app(argc, argv);
     QApplication::setApplicationName("Tallowby");
     tlw::gui::MainWindowOptions options;

@@ -124,7 +124,8 @@ private slots:
         // Saved under a new name, the copy is an ordinary client.
         prompts->fileNames.push_back(InFolder("short-recovered.gd6"));
         QVERIFY(win->SaveFile());
-        QCOMPARE(win->windowTitle(), QString("short-recovered.gd6"));
+        QCOMPARE(win->windowTitle(), QString("short-recovered.gd6[*]"));
+        QVERIFY(!win->isWindowModified());  // saved: no mark of unsaved changes
         QCOMPARE(win->ClientFileName(), InFolder("short-recovered.gd6"));
         QCOMPARE(Bytes(path), original);
     }

@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 #include <QTreeWidget>
 
 using namespace tlw;
@@ -122,6 +124,7 @@ private slots:
     void aFinalAccountSaysSoAndStops() {
         win->OpenPath(demo);
         win->Answers().Set(12, 0, 4, "Final");
+        win->MarkModified();  // unsaved changes: still nothing is asked before the refusal
         bool asked = false;
         prompts->exec = [&](QDialog&) {
             asked = true;
@@ -132,6 +135,52 @@ private slots:
         QVERIFY(!prompts->warnings.empty());
         QVERIFY2(prompts->warnings.back().contains("final account has no next one"), qPrintable(prompts->warnings.back()));
         QCOMPARE(win->ClientFileName(), demo);
+        QVERIFY2(prompts->questions.empty(), "no save prompt before a refusal");
+    }
+
+    // The summary: amounts as the pages show them, Alt+R ticks its box, and a client with no
+    // file is not said to keep its file; the next account of an untitled client is proposed in
+    // the client folder.
+    void theSummaryReadsAsThePagesDo() {
+        win->OpenPath(demo);
+        QStringList plainAmounts;
+        bool ticked = true, untickedByAltR = false;
+        QString heading;
+        prompts->exec = [&](QDialog& d) {
+            auto* dialog = qobject_cast<TfrmNextAccount*>(&d);
+            if (!dialog) return 0;
+            heading = dialog->lblHeading->text();
+            static const QRegularExpression plain(R"(^-?\d{4,}\.\d\d$)");
+            for (QTreeWidgetItemIterator it(dialog->tvwChanges); *it; ++it)
+                for (int c = 1; c <= 2; ++c)
+                    if (plain.match((*it)->text(c)).hasMatch()) plainAmounts << (*it)->text(c);
+            dialog->show();
+            QApplication::setActiveWindow(dialog);
+            if (!QTest::qWaitForWindowActive(dialog)) return 0;
+            ticked = dialog->cbxRemoveClosedTime->isChecked();
+            QTest::keyClick(dialog, Qt::Key_R, Qt::AltModifier);
+            // A button's letter clicks it as a click looks: after a moment.
+            for (int i = 0; i < 50 && dialog->cbxRemoveClosedTime->isChecked(); ++i) QTest::qWait(20);
+            untickedByAltR = !dialog->cbxRemoveClosedTime->isChecked();
+            dialog->cbxRemoveClosedTime->setChecked(true);
+            return static_cast<int>(QDialog::Accepted);
+        };
+        win->StartNextAccountClick();
+        QVERIFY2(plainAmounts.isEmpty(), qPrintable(plainAmounts.join(", ")));
+        QVERIFY(ticked);
+        QVERIFY(untickedByAltR);
+        QVERIFY(heading.contains("file is not changed"));
+        QVERIFY(win->Document().IsUntitled());
+
+        // From the untitled client: no file to speak of; Save As proposes the client folder.
+        prompts->replies.push_back(Reply::No);
+        win->StartNextAccountClick();
+        QVERIFY2(!heading.contains("file is not changed"), qPrintable(heading));
+        QVERIFY(heading.contains("Third"));
+        prompts->fileNames.push_back(std::nullopt);
+        win->SaveAsClick();
+        QVERIFY(!prompts->dialogs.empty());
+        QCOMPARE(QDir(prompts->dialogs.back().folder).absolutePath(), QDir(box->ClientFolder()).absolutePath());
     }
 
     void clientsListsTheFolderWithDamagedAndLockedFilesFiltersAndOpens() {
@@ -181,6 +230,53 @@ private slots:
         QVERIFY(SaveClientFile((folder + "/newcomb.gd6").toStdString(), store, sheets, &error));
         QTRY_VERIFY_WITH_TIMEOUT(list->ShownFiles().contains(folder + "/newcomb.gd6"), 5000);
         QCOMPARE(cellOf(folder + "/newcomb.gd6", 0), QString("Arthur Newcomb"));
+    }
+
+    // The filter moves the selection to its top match, which Enter opens; files that cannot
+    // be read stand last, by file name; the columns keep their widths while the user types,
+    // and an odd paste is looked for as plain text.
+    void clientsFilterThenEnterOpensTheTopMatch() {
+        const QString folder = box->ClientFolder();
+        QDir().mkpath(folder + "/closed");
+        QVERIFY(QFile::copy(demo, folder + "/closed/older.gd6"));
+        for (const char* name : {"/b-broken.gd6", "/a-broken.gd6"}) {
+            QFile broken(folder + name);
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write(name[1] == 'a' ? "TLW6\r\n 6.13\r\n" : "not a client at all");
+        }
+        win->ClientsClick();
+        TfrmCaseload* list = win->CaseloadWindow();
+        QVERIFY(list);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->Loading(), 5000);
+        QCOMPARE(list->ShownCount(), 5);
+        // The damaged files last, by file name, in either order of the ward column.
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            list->grdClients->sortByColumn(0, order);
+            const QStringList files = list->ShownFiles();
+            QCOMPARE(files.mid(3), (QStringList{folder + "/a-broken.gd6", folder + "/b-broken.gd6"}));
+        }
+        list->grdClients->sortByColumn(0, Qt::AscendingOrder);
+        QVector<int> widths;
+        for (int c = 0; c < list->grdClients->model()->columnCount() - 1; ++c) widths << list->grdClients->columnWidth(c);
+
+        // The second row chosen, then a filter: Enter opens the top match, not the row before.
+        list->grdClients->selectRow(1);
+        list->edtFilter->setFocus();
+        QTest::keyClicks(list->edtFilter, "whitc");
+        QVERIFY(list->ShownCount() >= 2);
+        const QString top = list->ShownFiles().first();
+        QCOMPARE(list->grdClients->currentIndex().row(), 0);
+        for (int c = 0; c < widths.size(); ++c) QCOMPARE(list->grdClients->columnWidth(c), widths[c]);
+        QTest::keyClick(list->edtFilter, Qt::Key_Return);
+        QCOMPARE(win->ClientFileName(), top);
+
+        // Brackets and a long paste are text to find, not a pattern.
+        list->edtFilter->setText(QString("([*").repeated(3000));
+        QCOMPARE(list->ShownCount(), 0);
+        list->edtFilter->setText("zz(");
+        QCOMPARE(list->ShownCount(), 0);
+        list->edtFilter->clear();
+        QCOMPARE(list->ShownCount(), 5);
     }
 };
 

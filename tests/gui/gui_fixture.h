@@ -108,6 +108,7 @@ struct Control {
     int tag;
     QString style;    // styleLookup
     int y;
+    QString placeholder = {};  // the grey prompt ("M/D/YYYY" marks a date)
 };
 
 inline QString LayoutXml(const std::vector<Control>& controls) {
@@ -119,6 +120,8 @@ inline QString LayoutXml(const std::vector<Control>& controls) {
                        "   <property name=\"geometry\"><rect><x>20</x><y>%3</y><width>300</width><height>%4</height></rect></property>\n"
                        "   <property name=\"tag\" stdset=\"0\"><number>%5</number></property>\n")
                    .arg(c.cls, c.name).arg(c.y).arg(c.cls == "QPlainTextEdit" ? 60 : 24).arg(c.tag);
+        if (!c.placeholder.isEmpty())
+            xml += QString("   <property name=\"placeholderText\"><string>%1</string></property>\n").arg(c.placeholder);
         if (!c.style.isEmpty())
             xml += QString("   <property name=\"styleLookup\" stdset=\"0\"><string>%1</string></property>\n").arg(c.style);
         if (c.cls == "QComboBox")

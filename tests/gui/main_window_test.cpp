@@ -4,6 +4,7 @@
 
 #include "display/page_colours.h"
 
+#include "calc/numeric.h"
 #include "files/client_file.h"
 
 #include <QCheckBox>
@@ -70,7 +71,7 @@ private slots:
         Start();
         QCOMPARE(win->CurrentPage, 1);
         QCOMPARE(win->CurrentCopy, 0);
-        QCOMPARE(win->windowTitle(), QString("Untitled.gd6"));
+        QCOMPARE(win->windowTitle(), QString("Untitled.gd6[*]"));
         QVERIFY(!win->Modified());
         QVERIFY(Field<QLineEdit>("edtCounty"));
         QCOMPARE(QApplication::focusWidget(), Field<QLineEdit>("edtCounty"));
@@ -117,6 +118,111 @@ private slots:
         QCOMPARE(e->text(), shown);
         const int field = e->property("tag").toInt() % 1000;
         QCOMPARE(QString::fromStdString(win->Answers().Get(1, 0, field)), stored);
+    }
+
+    // Text that is no number (or no date) in a field of a form page stays as typed: said in
+    // the bar, the field framed, no box; the pass counts it as 0 until it is mended.
+    void badTextOnAFormPageIsKeptAndMarked_data() {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("mended");
+        QTest::newRow("money, the letter O for zeros") << 2004 << "" << "1,2OO.00" << 21202 << "1200";
+        QTest::newRow("money of four places, two points") << 4004 << "" << "12..5" << 21202 << "12.5";
+        QTest::newRow("percentage with a letter") << 3004 << "" << "12x%" << 21202 << "12";
+        QTest::newRow("whole number with a letter") << 5004 << "" << "1o" << 21202 << "10";
+        QTest::newRow("date that does not exist") << 1004 << "M/D/YYYY" << "2/30/2028" << 21220 << "2/28/2028";
+        QTest::newRow("date of words") << 1004 << "M/D/YYYY" << "next Tuesday" << 21220 << "3/1/2028";
+    }
+    void badTextOnAFormPageIsKeptAndMarked() {
+        QFETCH(int, tag);
+        QFETCH(QString, prompt);
+        QFETCH(QString, typed);
+        QFETCH(int, code);
+        QFETCH(QString, mended);
+        box->WriteLayout(2, {{"QLineEdit", "edtUnderTest", tag, "", 10, prompt}, {"QLineEdit", "edtNext", 1005, "", 50}});
+        auto o = box->Options(prompts.get());
+        const bool number = tag >= 2000;
+        // The pass reads the amount into another page, as the totals do.
+        o.recalc = [number](TAnswer& s, const Worksheets&) {
+            if (number) s.Set(3, 0, 4, FormatMoney(Str2Float_2(s.Get(2, 0, 4))));
+        };
+        win = std::make_unique<TfrmMain>(o);
+        win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        win->DisplayAPage(200);
+        auto* e = Field<QLineEdit>("edtUnderTest");
+        QVERIFY(e);
+        Type(e, typed);
+        QTest::keyClick(e, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Field<QLineEdit>("edtNext"));
+        QCOMPARE(e->text(), typed);
+        QCOMPARE(QString::fromStdString(win->Answers().Get(2, 0, 4)), typed);
+        QVERIFY2(prompts->errors.empty(), "no box takes the keys typed next");
+        QVERIFY(!win->ReportBar->isHidden());
+        QCOMPARE(win->BarReports.back().code, code);
+        QVERIFY(e->property("conversionError").toBool());
+        if (number) QCOMPARE(win->Answers().Get(3, 0, 4), std::string("0.00"));
+        // Shown again, the page still has it as typed and framed.
+        win->DisplayAPage(100);
+        win->DisplayAPage(200);
+        e = Field<QLineEdit>("edtUnderTest");
+        QCOMPARE(e->text(), typed);
+        QVERIFY(e->property("conversionError").toBool());
+        QVERIFY(prompts->errors.empty());
+        // Mended, the frame and the bar go.
+        Type(e, mended);
+        QTest::keyClick(e, Qt::Key_Tab);
+        QVERIFY(!e->property("conversionError").toBool());
+        QVERIFY(win->ReportBar->isHidden());
+        QVERIFY(prompts->errors.empty());
+    }
+
+    // The title carries the desktop's mark of unsaved changes, and the caption's wording.
+    void theTitleMarksUnsavedChanges() {
+        Start();
+        QVERIFY(!win->isWindowModified());
+        Type(Field<QLineEdit>("edtCounty"), "Franklin");
+        QVERIFY(win->isWindowModified());
+        Leave();
+        QVERIFY(win->isWindowModified());
+        prompts->fileNames = {SavedFile("Marked.gd6")};
+        win->SaveAsClick();
+        QCOMPARE(win->windowTitle(), QString("Marked.gd6[*]"));
+        QVERIFY(!win->isWindowModified());
+        win->UndoClick();
+        QVERIFY(win->isWindowModified());
+    }
+
+    // A report quoting a long text wraps and cuts it: the window keeps its width.
+    void aLongReportNeverWidensTheWindow() {
+        Start();
+        win->resize(1000, 700);
+        QApplication::processEvents();
+        const int width = win->width();
+        auto* e = Field<QLineEdit>("edtMoney");
+        e->setFocus();
+        e->setText(QString(6000, 'x'));
+        e->setModified(true);
+        Leave();
+        QApplication::processEvents();
+        QVERIFY(!win->ReportBar->isHidden());
+        QCOMPARE(win->width(), width);
+        QVERIFY(win->ReportBarText->text().size() < 400);
+        QVERIFY(e->toolTip().size() < 400);
+    }
+
+    // The bar comes below the page: a field on the page stays where the pointer aims.
+    void theReportBarMovesNothingOnThePage() {
+        Start();
+        auto* target = Field<QLineEdit>("edtPercent");
+        const QPoint before = target->mapTo(win.get(), QPoint(0, 0));
+        Type(Field<QLineEdit>("edtMoney"), "1,2OO");
+        Leave();
+        QApplication::processEvents();
+        QVERIFY(!win->ReportBar->isHidden());
+        QCOMPARE(target->mapTo(win.get(), QPoint(0, 0)), before);
     }
 
     void memoCheckBoxAndComboStoreTheirConventions() {
@@ -169,7 +275,7 @@ private slots:
         QCOMPARE(prompts->dialogs.back().title, QString("File|Save As Dialog"));
         QVERIFY(QFile::exists(SavedFile("Smith.gd6")));
         QVERIFY(!win->Modified());
-        QCOMPARE(win->windowTitle(), QString("Smith.gd6"));
+        QCOMPARE(win->windowTitle(), QString("Smith.gd6[*]"));
         QCOMPARE(QString::fromStdString(win->settings.recentFiles.front()), SavedFile("Smith.gd6"));
     }
 
@@ -232,7 +338,7 @@ private slots:
         QCOMPARE(prompts->questions.front(), QString("Do You Want To Save Your Changes"));
         QCOMPARE(win->Answers().Get(1, 0, 0).empty(), replaced);
         QCOMPARE(QFile::exists(SavedFile("Lucas.gd6")), static_cast<Reply>(reply) == Reply::Yes);
-        if (replaced) QCOMPARE(win->windowTitle(), QString("Untitled.gd6"));
+        if (replaced) QCOMPARE(win->windowTitle(), QString("Untitled.gd6[*]"));
     }
 
     void aYesWhoseSaveIsCancelledStopsTheNew() {
@@ -266,7 +372,7 @@ private slots:
         QCOMPARE(win->Answers().Get(1, 0, 0), std::string("wood"));
         QCOMPARE(Field<QLineEdit>("edtCounty")->text(), QString("wood"));
         QCOMPARE(win->ClientFileName(), path);
-        QCOMPARE(win->windowTitle(), QString("Open.gd6"));
+        QCOMPARE(win->windowTitle(), QString("Open.gd6[*]"));
         QCOMPARE(win->settings.recentFiles.size(), size_t(1));
         QCOMPARE(prompts->dialogs.front().title, QString("Open File Dialog"));
         QVERIFY(win->Action("HX0")->isVisible());

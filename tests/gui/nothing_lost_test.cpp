@@ -99,7 +99,55 @@ private slots:
         win.reset();
     }
 
-    // ---- a report of the pass is said once for a text, in the bar above the page ---------
+    // ---- a report of the pass is said once for a text, in the bar below the page ---------
+
+
+    // Alt+letter is the menus' and the labels' key: it never types its letter into a
+    // multi-line box, whether a menu takes it or nothing does.
+    void altLettersNeverTypeIntoAMultiLineBox_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        const int alt = Qt::AltModifier, altShift = Qt::AltModifier | Qt::ShiftModifier;
+        for (const auto& [where, name] : {std::pair{"a memo of the page", "memo"}, std::pair{"the worksheet's Description", "worksheet"}}) {
+            QTest::addRow("Alt+E in %s", where) << QString(name) << int(Qt::Key_E) << alt;
+            QTest::addRow("Alt+W in %s", where) << QString(name) << int(Qt::Key_W) << alt;
+            QTest::addRow("Alt+H in %s", where) << QString(name) << int(Qt::Key_H) << alt;
+            QTest::addRow("Alt+Q in %s", where) << QString(name) << int(Qt::Key_Q) << alt;
+            QTest::addRow("Alt+Shift+J in %s", where) << QString(name) << int(Qt::Key_J) << altShift;
+            QTest::addRow("Alt+7 in %s", where) << QString(name) << int(Qt::Key_7) << alt;
+        }
+    }
+    void altLettersNeverTypeIntoAMultiLineBox() {
+        QFETCH(QString, box);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        std::unique_ptr<TWorksheetWindow> sheet;
+        WorksheetGrid rows(expense::kColumns, 1);
+        QPlainTextEdit* memo = nullptr;
+        if (box == "memo") {
+            Start();
+            memo = Field<QPlainTextEdit>("memNotes");
+        } else {
+            sheet = std::make_unique<TWorksheetWindow>(WorksheetKind::Expense, rows, 0, *prompts, [] {}, nullptr);
+            sheet->show();
+            QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
+            memo = sheet->memDescription;
+        }
+        QVERIFY(memo);
+        memo->setFocus();
+        QTest::keyClicks(memo, "Undo test row");
+        QTest::keyClick(memo, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+        // A menu opened by its letter is closed again.
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        QCOMPARE(memo->toPlainText(), QString("Undo test row"));
+        // The plain letter still types.
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClick(memo, Qt::Key_S);
+        QCOMPARE(memo->toPlainText(), QString("Undo test rows"));
+        if (sheet) sheet->reject();
+    }
 
     void aBadDateIsReportedOnceUntilItsTextChanges() {
         Start();

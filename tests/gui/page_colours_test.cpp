@@ -5,6 +5,9 @@
 #include "display/page_colours.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -65,6 +68,22 @@ private slots:
         QVERIFY(ContrastRatio(c.reportText, c.reportBar) >= 4.5);
         QVERIFY(ContrastRatio(c.errorBorder, c.page) >= 3.0);
         QVERIFY2(ContrastRatio(c.focus, c.page) >= 3.0, qPrintable(c.focus.name() + " on " + c.page.name()));
+        // What is not text but must be seen: the frames of the fields, the empty box of a check
+        // box, 3:1 against the page and every field ground.
+        for (const auto& [groundName, ground] : grounds) {
+            QVERIFY2(ContrastRatio(c.fieldBorder, ground) >= 3.0,
+                     qPrintable(QString("field frame %1 on the %2 ground %3: %4:1").arg(c.fieldBorder.name(), groundName, ground.name())
+                                    .arg(ContrastRatio(c.fieldBorder, ground), 0, 'f', 2)));
+            QVERIFY2(ContrastRatio(c.boxBorder, ground) >= 3.0, qPrintable(c.boxBorder.name() + " on " + ground.name()));
+        }
+        // Lists and edits outside the page: a damaged row's text and the grey prompt of an empty
+        // edit 4.5:1 on the list's ground, the toolbar's icons 3:1 on the window.
+        const QColor base = palette.color(QPalette::Base);
+        QVERIFY2(ContrastRatio(c.damagedText, base) >= 4.5, qPrintable(c.damagedText.name() + " on " + base.name()));
+        QVERIFY2(c.damagedText.red() > c.damagedText.green() + 40, qPrintable(c.damagedText.name()));  // still red
+        QVERIFY2(ContrastRatio(c.placeholder, base) >= 4.5, qPrintable(c.placeholder.name() + " on " + base.name()));
+        QVERIFY2(ContrastRatio(c.icon, palette.color(QPalette::Window)) >= 3.0, qPrintable(c.icon.name()));
+        QCOMPARE(WithReadablePlaceholder(palette, c).color(QPalette::PlaceholderText), c.placeholder);
         // Overridden text stays red; calculated text black where the desktop is light.
         QVERIFY2(c.overriddenText.red() > c.overriddenText.green() + 60 && c.overriddenText.red() > c.overriddenText.blue() + 60,
                  qPrintable(c.overriddenText.name()));
@@ -73,6 +92,39 @@ private slots:
         const QString sheet = PageStyleSheet(c);
         QVERIFY(sheet.contains(c.overriddenText.name()));
         QVERIFY(sheet.contains(c.page.name()));
+        QVERIFY(sheet.contains(c.fieldBorder.name()));
+    }
+
+    // A one-coloured icon that vanishes against its ground is drawn in the readable colour;
+    // one that stands out is kept.
+    void iconsStandOutFromTheirGround_data() {
+        QTest::addColumn<QColor>("drawn");
+        QTest::addColumn<QColor>("ground");
+        QTest::addColumn<bool>("redrawn");
+        QTest::newRow("black on a dark toolbar") << QColor(Qt::black) << QColor(0x2d, 0x2d, 0x2d) << true;
+        QTest::newRow("dark grey on black") << QColor(0x30, 0x30, 0x30) << QColor(Qt::black) << true;
+        QTest::newRow("black on a light toolbar") << QColor(Qt::black) << QColor(0xef, 0xef, 0xef) << false;
+        QTest::newRow("white on a dark toolbar") << QColor(Qt::white) << QColor(0x2d, 0x2d, 0x2d) << false;
+    }
+    void iconsStandOutFromTheirGround() {
+        QFETCH(QColor, drawn);
+        QFETCH(QColor, ground);
+        QFETCH(bool, redrawn);
+        QPixmap cross(26, 26);
+        cross.fill(Qt::transparent);
+        {
+            QPainter p(&cross);
+            p.setPen(QPen(drawn, 4));
+            p.drawLine(4, 4, 22, 22);
+            p.drawLine(22, 4, 4, 22);
+        }
+        const QColor wanted = Readable(QColor(0xe0, 0xe0, 0xe0), ground, 3.0);
+        const QImage out = ReadableIcon(QIcon(cross), ground, wanted).pixmap(26, 26).toImage();
+        const QColor centre = out.pixelColor(13, 13);
+        QCOMPARE(centre.alpha(), 255);
+        if (redrawn) QVERIFY2(ContrastRatio(centre, ground) >= 3.0, qPrintable(centre.name()));
+        else QCOMPARE(centre.rgb(), drawn.rgb());
+        QCOMPARE(out.pixelColor(13, 1).alpha(), 0);  // the shape keeps its outline
     }
 
     void contrastRatioFollowsTheDefinition_data() {

@@ -23,6 +23,7 @@
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTableWidget>
 #include <QTimer>
@@ -202,6 +203,9 @@ private slots:
         const QString named = argument == "same" ? path : argument == "other" ? other : QString();
         win->StartWith(named);
         QCOMPARE(prompts->questions.front().contains(path), true);  // the recovery question
+        // When the program stopped, written as the program writes times: M/D/YYYY h:mm AM/PM.
+        static const QRegularExpression asWritten(R"(stopped on \d{1,2}/\d{1,2}/\d{4} \d{1,2}:\d\d [AP]M while)");
+        QVERIFY2(asWritten.match(prompts->questions.front()).hasMatch(), qPrintable(prompts->questions.front()));
         const bool discarded = argument == "other" && reply == int(Reply::No);
         // The save question comes only when another file would replace the restored answers.
         QCOMPARE(prompts->questions.size(), size_t(argument == "other" ? 2 : 1));
@@ -241,7 +245,7 @@ private slots:
         QCOMPARE(age->text(), QString("83"));
         QCOMPARE(birth->text(), QString("2/30/1942"));
         QVERIFY(age->hasFocus());
-        // Said in the bar above the page, in the catalogue's words, with the field marked; no box.
+        // Said in the bar below the page, in the catalogue's words, with the field marked; no box.
         QVERIFY(prompts->errors.empty());
         QCOMPARE(win->BarReports.size(), size_t(1));
         QCOMPARE(win->BarReports[0].code, 21220);

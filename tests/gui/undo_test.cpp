@@ -4,12 +4,15 @@
 #include "gui_fixture.h"
 
 #include "calc/recalc.h"
+#include "worksheets/worksheet_window.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QLabel>
+#include <QToolButton>
 
 using namespace tlw;
 using namespace tlw::gui;
@@ -137,6 +140,58 @@ private slots:
         QVERIFY(win->Answers().OvRide(38, 0, 6));
         QCOMPARE(win->Answers().Get(38, 0, 6), wording);
         QCOMPARE(Field(6)->text(), QString::fromStdString(wording));
+    }
+
+    // A command run while a field is being typed in records the typing as its own step
+    // first: undoing the command brings back what was typed, and undoing again the older text.
+    void aCommandWhileTypingRecordsTheTypingFirst_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Ctrl+U in the field") << "key";
+        QTest::newRow("Cancel Override from the popup menu") << "menu";
+        QTest::newRow("Cancel Override from the toolbar") << "toolbar";
+    }
+    void aCommandWhileTypingRecordsTheTypingFirst() {
+        QFETCH(QString, how);
+        const std::string older = win->Answers().Get(38, 0, 6);
+        QVERIFY(win->Answers().OvRide(38, 0, 6));
+        win->DisplayAPage(3800);
+        QLineEdit* field = Field(6);
+        QVERIFY(field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, "Judge Ada Newcomb");
+        if (how == "key") QTest::keyClick(field, Qt::Key_U, Qt::ControlModifier);
+        else if (how == "menu") win->Action("popDontOverride")->trigger();
+        else win->Button("cbtnCancelOverride")->click();
+        QVERIFY(!win->Answers().OvRide(38, 0, 6));
+        QVERIFY(win->Action("mnuUndo")->text().startsWith("&Undo Cancel Override of"));
+        win->UndoClick();
+        QVERIFY(win->Answers().OvRide(38, 0, 6));
+        QCOMPARE(win->Answers().Get(38, 0, 6), std::string("Judge Ada Newcomb"));
+        QCOMPARE(Field(6)->text(), QString("Judge Ada Newcomb"));
+        QVERIFY2(win->Action("mnuUndo")->text().startsWith("&Undo Typing in"), qPrintable(win->Action("mnuUndo")->text()));
+        win->UndoClick();
+        QCOMPARE(win->Answers().Get(38, 0, 6), older);
+    }
+
+    // An undo beside an open worksheet window that takes back a step of the pages shows the
+    // page as the history left it, behind the worksheet.
+    void anUndoBesideAWorksheetShowsThePageItLeaves() {
+        win->DisplayAPage(1100);
+        win->NewForm(11);
+        QCOMPARE(win->Answers().PgCt(11), 2);
+        QCOMPARE(win->CurrentCopy, 1);
+        TWorksheetWindow sheet(WorksheetKind::Expense, win->Sheets().ESchedList, 0, *prompts, [] {}, win.get());
+        win->OpenWorksheet = &sheet;
+        sheet.show();
+        win->UndoClick();
+        win->OpenWorksheet = nullptr;
+        QCOMPARE(win->Answers().PgCt(11), 1);
+        QCOMPARE(win->CurrentPage, 11);
+        QCOMPARE(win->CurrentCopy, 0);
+        QVERIFY(!win->pnlMainForm->findChildren<QLineEdit*>().isEmpty());  // the page is built, not left empty
+        QCOMPARE(win->lblPageOfCopies->text(), QString("Page 1 of 1"));
+        sheet.reject();
     }
 
     void worksheetRowsComeBackAndSortForgetsTheHistory() {

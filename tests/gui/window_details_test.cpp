@@ -6,6 +6,7 @@
 #include "app/small_dialogs.h"
 #include "config/program_settings.h"
 #include "config/settings_dialogs.h"
+#include "platform/platform.h"
 #include "worksheets/worksheet_window.h"
 
 #include <QCheckBox>
@@ -54,6 +55,19 @@ class WindowDetailsTest : public QObject {
     }
 
 private slots:
+    // A desktop without a session bus: the program names the usual socket or none at all, so
+    // the bus library starts no bus that would outlive the program.
+    void noSessionBusIsStartedForTheProgram() {
+        QTemporaryDir runtime;
+        QCOMPARE(SessionBusAddressToSet("unix:path=/run/user/1000/bus", runtime.path().toStdString()), std::string());
+        QCOMPARE(SessionBusAddressToSet("", ""), std::string("disabled:"));
+        QCOMPARE(SessionBusAddressToSet("", runtime.path().toStdString()), std::string("disabled:"));
+        QFile socket(runtime.path() + "/bus");
+        QVERIFY(socket.open(QIODevice::WriteOnly));
+        socket.close();
+        QCOMPARE(SessionBusAddressToSet("", runtime.path().toStdString()), "unix:path=" + runtime.path().toStdString() + "/bus");
+    }
+
     void init() {
         box = std::make_unique<Sandbox>();
         prompts = std::make_unique<ScriptedPrompts>();

@@ -52,7 +52,7 @@ TOOLS=(212 277 334 655)
 
 for ((event = 0; event < EVENTS; event++)); do
   kill -0 "$app_pid" 2>/dev/null || fail "the program ended at event $event"
-  case $(rnd 20) in
+  case $(rnd 22) in
   0 | 1 | 2) click_at $((X + 5 + $(rnd 330))) $((Y + 80 + $(rnd $((HEIGHT - 100))))) ;;        # the tree
   3 | 4 | 5 | 6) click_at $((X + 370 + $(rnd $((WIDTH - 400))))) $((Y + 80 + $(rnd $((HEIGHT - 100))))) ;;  # the page
   7) click_at $((X + ${TOOLS[$(rnd ${#TOOLS[@]})]})) $((Y + 18)) ;;
@@ -65,6 +65,11 @@ for ((event = 0; event < EVENTS; event++)); do
   17) xdotool key ctrl+a ctrl+c 2>/dev/null ;;                                           # fills it
   18) xdotool key $([ $(rnd 2) = 0 ] && echo Page_Down || echo Page_Up) BackSpace 2>/dev/null ;;
   19) xdotool key Escape 2>/dev/null ;;
+  # Alt+letter (a menu it opens is closed again at once), and the override and history keys
+  # pressed in the middle of typing.
+  20) xdotool key "alt+${LETTERS:$(rnd 26):1}" Escape 2>/dev/null ;;
+  21) xdotool type --delay 5 "$(random_text $((1 + $(rnd 6))))" 2>/dev/null
+      xdotool key "$(printf '%s\n' ctrl+e ctrl+u ctrl+z ctrl+y | shuf -n1)" 2>/dev/null ;;
   esac
   sleep 0.02
 done

@@ -78,7 +78,7 @@ restore_and_save() {
   xdotool windowfocus --sync "$ask" 2>/dev/null || true
   sleep 0.5
   xdotool key Return
-  win="$(wait_window 30 '^ward\.gd6$')" || fail "the restored client is not open under its own name"
+  win="$(wait_window 30 '^ward\.gd6\*?$')" || fail "the restored client is not open under its own name"
   grep -q ",$app_pid;" "$LOCK" 2>/dev/null || fail "the restored client holds no lock: $(cat "$LOCK" 2>/dev/null)"
   xdotool windowfocus --sync "$win" 2>/dev/null || true
   sleep 0.5
@@ -100,7 +100,7 @@ type_into_focus() {
 }
 
 # 1. Asked to end (log-out) right after typing: no timer has run, yet nothing is lost.
-start '^ward\.gd6$' "$CLIENT"
+start '^ward\.gd6\*?$' "$CLIENT"
 [ -f "$LOCK" ] || fail "no lock beside the open client"
 type_into_focus "$LOGOUT"
 kill -TERM "$app_pid"
@@ -118,7 +118,7 @@ app_pid=""
 [ -z "$(ls "$CONFIG"/Recovery/ 2>/dev/null)" ] || fail "a copy was kept of a client without changes"
 
 # 2. Killed: the copy comes from the timer, a minute after the first change.
-start '^ward\.gd6$' "$CLIENT"
+start '^ward\.gd6\*?$' "$CLIENT"
 type_into_focus "$TYPED"
 copy=""
 deadline=$((SECONDS + 100))

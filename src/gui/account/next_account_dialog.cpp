@@ -1,10 +1,13 @@
 #include "account/next_account_dialog.h"
 
+#include "calc/numeric.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -14,6 +17,14 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// An amount as the pages show it ("592,853.17"); any other text as it is.
+QString Shown(const std::string& answer) {
+    static const QRegularExpression plainAmount(R"(^-?\d+\.\d\d$)");
+    const QString text = Q(answer);
+    if (!plainAmount.match(text).hasMatch()) return text;
+    return Q(FormatMoney(Str2Float_2(answer)));
+}
+
 QString Where(int page, int copy, int field) {
     if (page == 0) return "Worksheets";
     return Q(FormName(page, copy)) + (field >= 0 ? QString(", field %1").arg(field) : QString());
@@ -21,8 +32,8 @@ QString Where(int page, int copy, int field) {
 
 } // namespace
 
-TfrmNextAccount::TfrmNextAccount(QWidget* parent, QString ward, Planner planner)
-    : QDialog(parent), ward_(std::move(ward)), planner_(std::move(planner)) {
+TfrmNextAccount::TfrmNextAccount(QWidget* parent, QString ward, Planner planner, bool hasFile)
+    : QDialog(parent), ward_(std::move(ward)), planner_(std::move(planner)), hasFile_(hasFile) {
     setObjectName("frmNextAccount");
     setWindowTitle("Start Next Account");
     auto* layout = new QVBoxLayout(this);
@@ -42,13 +53,17 @@ TfrmNextAccount::TfrmNextAccount(QWidget* parent, QString ward, Planner planner)
     tvwChanges->setColumnCount(3);
     tvwChanges->setHeaderLabels({"Where", "Before", "After"});
     tvwChanges->setAlternatingRowColors(true);
-    tvwChanges->setUniformRowHeights(true);
+    // A long answer wraps in its cell (and is whole in the cell's tip).
+    tvwChanges->setUniformRowHeights(false);
+    tvwChanges->setWordWrap(true);
+    tvwChanges->setTextElideMode(Qt::ElideNone);
     tvwChanges->setAccessibleName("Changes in the new client");
     tvwChanges->header()->setSectionResizeMode(QHeaderView::Interactive);
     layout->addWidget(tvwChanges, 1);
 
     auto* buttons = new QDialogButtonBox(this);
-    btnCreate = buttons->addButton("C&reate", QDialogButtonBox::AcceptRole);
+    // Alt+R is the check box's: Create has its own letter.
+    btnCreate = buttons->addButton("Crea&te", QDialogButtonBox::AcceptRole);
     btnCreate->setObjectName("btnCreate");
     btnCreate->setDefault(true);
     btnCancel = buttons->addButton(QDialogButtonBox::Cancel);
@@ -78,14 +93,14 @@ void TfrmNextAccount::Replan() {
         if (a.page == 12 && a.copy == 0 && a.field == 7) from = Q(a.after);
         if (a.page == 12 && a.copy == 0 && a.field == 8) to = Q(a.after);
     }
-    lblHeading->setText(QString("A new client for the %1 account of %2, from %3 to %4, is made from the open client. "
-                                "The open client's file is not changed.")
+    lblHeading->setText(QString("A new client for the %1 account of %2, from %3 to %4, is made from the open client.%5")
                             .arg(Q(plan_.accountName).isEmpty() ? QString("next") : Q(plan_.accountName),
-                                 ward_.isEmpty() ? QString("the ward") : ward_, from, to));
+                                 ward_.isEmpty() ? QString("the ward") : ward_, from, to,
+                                 hasFile_ ? QString(" The open client's file is not changed.") : QString()));
 
     auto* answers = new QTreeWidgetItem(tvwChanges, {QString("Answers that change (%1)").arg(plan_.answers.size())});
     for (const AnswerChange& a : plan_.answers)
-        new QTreeWidgetItem(answers, {Where(a.page, a.copy, -1) + ": " + Q(a.label), Q(a.before), Q(a.after)});
+        new QTreeWidgetItem(answers, {Where(a.page, a.copy, -1) + ": " + Q(a.label), Shown(a.before), Shown(a.after)});
 
     for (WorksheetKind sheet : {WorksheetKind::Asset, WorksheetKind::Expense, WorksheetKind::Time}) {
         const int removed = plan_.Count(sheet, RowFate::Removed);
@@ -112,6 +127,9 @@ void TfrmNextAccount::Replan() {
     look->setExpanded(true);
     tvwChanges->resizeColumnToContents(0);
     tvwChanges->setColumnWidth(0, std::min(tvwChanges->columnWidth(0), 420));
+    // Before and After share the rest of the width.
+    const int rest = std::max(160, tvwChanges->viewport()->width() - tvwChanges->columnWidth(0));
+    tvwChanges->setColumnWidth(1, rest / 2);
 }
 
 } // namespace tlw::gui

@@ -19,8 +19,9 @@ class TfrmNextAccount : public QDialog {
     Q_OBJECT
 public:
     using Planner = std::function<NextAccountPlan(const NextAccountOptions&)>;
-    // `ward` and `period` describe the old client for the heading.
-    TfrmNextAccount(QWidget* parent, QString ward, Planner planner);
+    // `ward` describes the old client for the heading; `hasFile`: the open client has a file
+    // (an untitled one has none to leave unchanged).
+    TfrmNextAccount(QWidget* parent, QString ward, Planner planner, bool hasFile = true);
 
     const NextAccountPlan& Plan() const { return plan_; }
     NextAccountOptions Options() const;
@@ -35,6 +36,7 @@ private:
     void Replan();
     QString ward_;
     Planner planner_;
+    bool hasFile_ = true;
     NextAccountPlan plan_;
 };
 

@@ -115,7 +115,7 @@ QAccessibleInterface* CaptionBarFactory(const QString&, QObject* object) {
     auto* w = qobject_cast<QWidget*>(object);
     if (!w) return nullptr;
     if (w->objectName() == "pnlCaptionButtonBar") return new CaptionBarAccessible(w);
-    // The message bar above the page is an alert: a screen reader speaks it as it shows.
+    // The message bar below the page is an alert: a screen reader speaks it as it shows.
     if (w->objectName() == "ReportBar") return new QAccessibleWidget(w, QAccessible::AlertMessage);
     return nullptr;
 }
@@ -216,6 +216,16 @@ void TfrmMain::ApplyColourScheme() {
     SetCurrentPageColours(colours);
     applyingColours_ = true;
     qApp->setStyleSheet(PageStyleSheet(colours));
+    // The grey prompt of an empty edit stays readable, and the toolbar's one-coloured icons
+    // stand out from a dark toolbar.
+    const QPalette readable = WithReadablePlaceholder(QApplication::palette(), colours);
+    if (readable.color(QPalette::PlaceholderText) != QApplication::palette().color(QPalette::PlaceholderText))
+        QApplication::setPalette(readable);
+    for (auto& [name, button] : buttons) {
+        const QVariant plain = button->property("plainIcon");
+        if (!plain.isValid()) continue;
+        button->setIcon(ReadableIcon(plain.value<QIcon>(), QApplication::palette().color(QPalette::Window), colours.icon));
+    }
     applyingColours_ = false;
 }
 

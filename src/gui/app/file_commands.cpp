@@ -61,11 +61,15 @@ OpenResult ReadNoticingEarlyEnd(const std::function<OpenResult()>& read, const Q
     return result;
 }
 
-// The lock's words with its time written as the rest of the program writes dates (M/D/YYYY);
-// the lock file keeps the time as other programs that share it write it (DD.MM.YYYY HH:MM).
+// A time kept in a lock file or beside a recovery copy as other programs that share them write
+// it (DD.MM.YYYY HH:MM), written as the rest of the program writes dates (M/D/YYYY h:mm AM).
+QString ShownTime(const std::string& stored) {
+    const QDateTime time = QDateTime::fromString(QString::fromStdString(stored), "dd.MM.yyyy HH:mm");
+    return time.isValid() ? time.toString("M/d/yyyy h:mm AP") : QString::fromStdString(stored);
+}
+
 QString LockMessage(const QString& path, LockOwner owner) {
-    const QDateTime time = QDateTime::fromString(QString::fromStdString(owner.time), "dd.MM.yyyy HH:mm");
-    if (time.isValid()) owner.time = time.toString("M/d/yyyy h:mm AP").toStdString();
+    owner.time = ShownTime(owner.time).toStdString();
     return QString::fromStdString(LockHeldMessage(path.toStdString(), owner));
 }
 
@@ -245,7 +249,10 @@ bool TfrmMain::ConfirmUnencodableAnswers() {
         const QString where = a.place == AnswerPlace::Page
                                   ? PageName(a.page, a.copy) + ", \"" + FieldLabel(psf, a.page, a.copy, a.field) + "\""
                                   : WorksheetPlace(a.place, a.row, a.column);
-        lines << "    " + where + ": " + QString::fromStdString(a.characters);
+        // An answer found twice in one place (a page's field and its copy on the same sheet)
+        // is listed once.
+        const QString line = "    " + where + ": " + QString::fromStdString(a.characters);
+        if (!lines.contains(line)) lines << line;
     }
     if (found.size() > kListed) lines << QString("    and %1 more").arg(found.size() - kListed);
     const QString text = "Some answers hold characters that a client file cannot keep; saved as they are, each of "
@@ -309,7 +316,7 @@ bool TfrmMain::FinishSave(SaveResult result, const QString& path, const std::fun
     switch (result.status) {
     case SaveStatus::Saved:
         // The caption loses "(read-only)" or "(recovered from ...)" with the new name.
-        setWindowTitle(CaptionText());
+        ShowCaption();
         UpdateMenuItems();
         return true;
     case SaveStatus::NeedsName:
@@ -428,7 +435,7 @@ void TfrmMain::OfferRecoveryCopies() {
             QString("Tallowby stopped on %1 while %2 had changes that were not saved. A copy of it with those "
                     "changes was kept.\n\n"
                     "Restore opens the copy%3; Discard deletes it; Later keeps it and asks again at the next start.")
-                .arg(QString::fromStdString(entry.time).isEmpty() ? QString("an earlier run") : QString::fromStdString(entry.time),
+                .arg(entry.time.empty() ? QString("an earlier run") : ShownTime(entry.time),
                      untitled ? QString("an untitled client") : original,
                      untitled ? QString(" as an untitled client") : QString(", with its changes not yet saved to ") + original);
         const RecoveryChoice choice = prompts_->AskRecoveryCopy(this, text);

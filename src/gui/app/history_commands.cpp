@@ -44,8 +44,8 @@ void TfrmMain::RecordPendingStep() {
     UpdateUndoActions();
 }
 
-void TfrmMain::RecordStep(const QString& name) {
-    NameNextStep(name);
+void TfrmMain::RecordStep(const QString& name, HistoryFocus focus) {
+    NameNextStep(name, focus);
     RunPass(false);  // records the step
 }
 
@@ -62,22 +62,25 @@ void TfrmMain::UpdateUndoActions() {
     undo->setText(doc_->CanUndo() ? "&Undo " + QString::fromStdString(doc_->UndoName()) : QString("&Undo"));
     redo->setEnabled(doc_->CanRedo());
     redo->setText(doc_->CanRedo() ? "&Redo " + QString::fromStdString(doc_->RedoName()) : QString("&Redo"));
-    setWindowModified(Modified());
+    ShowCaption();
 }
 
 void TfrmMain::UndoClick() { StepThroughHistory(true); }
 void TfrmMain::RedoClick() { StepThroughHistory(false); }
 
+void TfrmMain::CommitTyping() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !pnlMainForm || !pnlMainForm->isAncestorOf(focus)) return;
+    bool typed = false;
+    if (auto* e = qobject_cast<QLineEdit*>(focus)) typed = e->isModified();
+    if (auto* m = qobject_cast<QPlainTextEdit*>(focus)) typed = m->document()->isModified();
+    if (typed) CommitFocusedField();
+}
+
 void TfrmMain::StepThroughHistory(bool back) {
     // Typing still in the field on screen is a step of its own first; a field only visited
     // is not stored again (that would be a step, and the steps to redo would go).
-    if (!OpenWorksheet) {
-        QWidget* focus = QApplication::focusWidget();
-        bool typed = false;
-        if (auto* e = qobject_cast<QLineEdit*>(focus)) typed = e->isModified();
-        if (auto* m = qobject_cast<QPlainTextEdit*>(focus)) typed = m->document()->isModified();
-        if (typed) CommitFocusedField();
-    }
+    if (!OpenWorksheet) CommitTyping();
     if (back ? !doc_->CanUndo() : !doc_->CanRedo()) return;
     const QString name = QString::fromStdString(back ? doc_->UndoName() : doc_->RedoName());
     const std::optional<HistoryFocus> focus = back ? doc_->Undo() : doc_->Redo();
@@ -104,10 +107,12 @@ void TfrmMain::StepThroughHistory(bool back) {
     CurrentPage = -1;
     CurrentCopy = -1;
     RunPass(false);
+    // The page is built again from the answers also behind a worksheet window (a step of the
+    // page, a new or deleted copy, may be undone from there); the worksheet keeps the focus.
+    DisplayAPage(page * 100 + copy);
     if (OpenWorksheet) {
         OpenWorksheet->ReloadFromClient();
     } else {
-        DisplayAPage(page * 100 + copy);
         if (focus->field >= 0) {
             for (QWidget* w : pnlMainForm->findChildren<QWidget*>()) {
                 if (!w->property("tag").isValid() || w->focusPolicy() == Qt::NoFocus) continue;

@@ -1,6 +1,8 @@
 // The main window's creation, layout, menus, toolbars, first show, keys and close.
 #include "app/main_window.h"
 
+#include "display/page_colours.h"
+
 #include "output/pdf_task.h"
 
 #include <QTemporaryDir>
@@ -92,8 +94,16 @@ QString TfrmMain::CaptionText() const {
     return name;
 }
 
+void TfrmMain::ShowCaption() {
+    // "[*]" is where the desktop shows its mark of unsaved changes.
+    setWindowTitle(CaptionText() + "[*]");
+    setWindowModified(Modified());
+}
+
 void TfrmMain::MarkModified() {
-    if (!building_) doc_->MarkModified();
+    if (building_) return;
+    doc_->MarkModified();
+    if (!isWindowModified()) ShowCaption();
 }
 QString TfrmMain::FileNamePart(const QString& path) const { return QFileInfo(path).fileName(); }
 
@@ -149,13 +159,17 @@ void TfrmMain::FormCreate() {
     barClose->setAutoRaise(true);
     barClose->setFocusPolicy(Qt::NoFocus);  // the keys stay in the field being typed in
     connect(barClose, &QToolButton::clicked, this, [this] { CloseReportBar(); });
+    // The report never widens the window: the text wraps in the width it is given.
+    ReportBarText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     barRow->addWidget(barIcon, 0, Qt::AlignTop);
     barRow->addWidget(ReportBarText, 1);
     barRow->addWidget(barClose, 0, Qt::AlignTop);
     ReportBar->hide();
-    pageLayout->addWidget(ReportBar);
     VertScrollBox1 = new QScrollArea(pageColumn);
     pageLayout->addWidget(VertScrollBox1, 1);
+    // The bar stands below the page: when it comes, the page's view ends higher, and nothing
+    // the user is aiming at moves.
+    pageLayout->addWidget(ReportBar);
     VertScrollBox1->setObjectName("VertScrollBox1");
     VertScrollBox1->setWidgetResizable(false);
     VertScrollBox1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -266,7 +280,9 @@ void TfrmMain::BuildToolbars() {
     for (const Def& d : defs) {
         auto* icon = new QToolButton(pnlToolBar);
         icon->setObjectName(d.icon);
-        icon->setIcon(QIcon::fromTheme(d.theme, style()->standardIcon(d.pixmap)));
+        const QIcon plain = QIcon::fromTheme(d.theme, style()->standardIcon(d.pixmap));
+        icon->setProperty("plainIcon", plain);
+        icon->setIcon(ReadableIcon(plain, QApplication::palette().color(QPalette::Window), CurrentPageColours().icon));
         icon->setIconSize(QSize(26, 26));
         icon->setToolTip(d.caption);
         icon->setAutoRaise(true);
@@ -287,8 +303,12 @@ void TfrmMain::BuildToolbars() {
             policy.setRetainSizeWhenHidden(true);
             b->setSizePolicy(policy);
         }
-        connect(icon, &QToolButton::clicked, this, d.run);
-        connect(label, &QToolButton::clicked, this, d.run);
+        const auto run = [this, f = d.run] {
+            CommitTyping();
+            f();
+        };
+        connect(icon, &QToolButton::clicked, this, run);
+        connect(label, &QToolButton::clicked, this, run);
         iconRow->addWidget(icon);
         labelRow->addWidget(label);
         buttons[d.icon] = icon;
@@ -382,7 +402,10 @@ bool TfrmMain::HandleOverrideKey(QWidget* w, QKeyEvent* key) {
     const QString style = StyleOf(field);
     const bool overridden = style.endsWith("OVERRIDDEN");
     const bool calculated = style.endsWith("OVERRIDEABLE");
-    if ((key->key() == Qt::Key_E && calculated) || (key->key() == Qt::Key_U && overridden)) OverrideClick(true);
+    if ((key->key() == Qt::Key_E && calculated) || (key->key() == Qt::Key_U && overridden)) {
+        CommitTyping();
+        OverrideClick(true);
+    }
     return true;
 }
 

@@ -128,6 +128,8 @@ public:
     void FormShow();
     // The window caption: the client's file name, and for a recovered copy where it came from.
     QString CaptionText() const;
+    // The caption set as the window's title, with the desktop's mark while changes are unsaved.
+    void ShowCaption();
     void NewClick(bool internal = false);
     void OpenClick();
     void OpenPath(const QString& path);    // Open without its dialog
@@ -159,7 +161,8 @@ public:
     void NameNextStep(const QString& name, HistoryFocus focus = {});
     // Records what changed since the last step as one step (the worksheet windows, after each
     // of their commands): the pass runs first, so that the step holds every derived answer.
-    void RecordStep(const QString& name);
+    // `focus`: where an undo or redo of the step is shown.
+    void RecordStep(const QString& name, HistoryFocus focus = {});
     // The worksheet Sort cannot be undone: the history is forgotten.
     void ClearHistory();
     // The Undo and Redo menu items named after their steps, and enabled when there is one.
@@ -253,7 +256,7 @@ public:
     QScrollArea* VertScrollBox1 = nullptr;
     QWidget* pnlMainForm = nullptr;
     QLabel* lblPageOfCopies = nullptr;  // "Page 2 of 3" on pages that hold several copies
-    // The message bar above the page: a report raised by the recalculation (after a field is
+    // The message bar below the page (it never moves the page): a report raised by the recalculation (after a field is
     // left, a page shown, ...) is said there, never in a box, so the keys typed ahead go on to
     // the next field. It closes with its button, with a new client, or once the text that
     // raised it is mended.
@@ -368,6 +371,9 @@ private:
     void UpdatePageOfCopies();
     bool fadePages() const;
     void StepThroughHistory(bool back);
+    // Typing still in the focused field of the page (a field only visited is left alone) is
+    // stored and recorded as its own step: every command runs this before it acts.
+    void CommitTyping();
     void RecordPendingStep();
     // The label the user knows a field of the page by ("Ward's full name").
     QString LabelOfField(QWidget* field) const;

@@ -33,7 +33,11 @@ void TfrmMain::BuildMenus() {
         auto* a = new QAction(caption, this);
         a->setObjectName(name);
         if (!key.isEmpty()) a->setShortcut(key);
-        if (run) connect(a, &QAction::triggered, this, run);
+        // Typing still in a field is a step of its own before the command acts.
+        if (run) connect(a, &QAction::triggered, this, [this, run] {
+            CommitTyping();
+            run();
+        });
         if (menu) menu->addAction(a);
         actions[name] = a;
         return a;
@@ -195,7 +199,10 @@ void TfrmMain::AddFormItems(QMenu* menu, QTreeWidgetItem* group, FormGroup g) {
     auto menuItem = [this](QMenu* m, const QString& caption, ItemCommand command, int tag) {
         auto* a = m->addAction(caption);
         a->setData(tag);
-        connect(a, &QAction::triggered, this, [this, command, tag] { RunItem(command, tag); });
+        connect(a, &QAction::triggered, this, [this, command, tag] {
+            CommitTyping();
+            RunItem(command, tag);
+        });
         return a;
     };
     std::map<QString, QTreeWidgetItem*> treeGroups;

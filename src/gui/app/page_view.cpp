@@ -7,6 +7,7 @@
 #include "answers/continuation.h"
 #include "answers/page_tables.h"
 #include "calc/numeric.h"
+#include "display/box_frame_style.h"
 #include "display/page_transfer.h"
 #include "display/safe_paste.h"
 #include "errors/report_error.h"
@@ -93,7 +94,7 @@ bool TfrmMain::ShowPage(int tag, QString* failure) {
         else prompts_->Inform(this, "Tallowby", "The page layout " + path + " could not be read. Reinstalling the program should restore it.");
     }
     SelectTreeItemOfPage();
-    setWindowTitle(CaptionText());
+    ShowCaption();
     UpdatePageOfCopies();
     VertScrollBox1->verticalScrollBar()->setValue(0);
 
@@ -165,11 +166,13 @@ void TfrmMain::DisplayControls(QWidget* container) {
                         if (panel->isVisible()) panel->raise();
                     }
                 } else {
-                    Answer2Components(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
-                    RecalculatePage(false);
+                    RecalculatePage(false);  // the pass fills the page, its reports in the bar
                 }
             });
+        } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+            r->setStyle(FramedBoxStyle());  // the empty box shows on every page colour
         } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+            c->setStyle(FramedBoxStyle());
             c->setFocusPolicy(Qt::StrongFocus);
             connect(c, &QCheckBox::clicked, this, [this] { MarkModified(); });
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -177,6 +180,8 @@ void TfrmMain::DisplayControls(QWidget* container) {
             e->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(e, &QWidget::customContextMenuRequested, this,
                     [this, e](const QPoint& pos) { popMain->popup(e->mapToGlobal(pos)); });
+            // A field whose prompt is the date's pattern holds a date, which the page checks.
+            if (e->placeholderText() == "M/D/YYYY") e->setProperty("dateField", true);
             if (!GhostPrompts) e->setPlaceholderText(QString());
             const QString style = StyleOf(e);
             if (style == "EDITREADONLY") {
@@ -273,17 +278,30 @@ void TfrmMain::Gathered(const std::function<void()>& run) {
     }
     shownReports_.insert(raised.begin(), raised.end());
     // One user action says at most one report; the other fields are marked on the page. What
-    // the recalculation raises goes to the bar above the page, for the user may be typing
+    // the recalculation raises goes to the bar below the page, for the user may be typing
     // ahead; a command's own report is a box.
     if (!show) return;
     if (show->fromPass) ShowInReportBar(show->report);
     else prompts_->ShowError(this, show->report);
 }
 
+namespace {
+
+// The report's message with the text it quotes cut to a length a bar or a tip can show.
+QString QuotedShort(const ErrorReport& report) {
+    constexpr qsizetype kLongest = 80;
+    ErrorReport shortened = report;
+    const QString detail = QString::fromStdString(report.detail);
+    if (detail.size() > kLongest) shortened.detail = (detail.left(kLongest - 1) + QChar(0x2026)).toStdString();
+    return QString::fromStdString(shortened.Message());
+}
+
+} // namespace
+
 void TfrmMain::ShowInReportBar(const ErrorReport& report) {
     BarReports.push_back(report);
     barReport_ = std::make_pair(report.code, report.detail);
-    QString text = QString::fromStdString(report.Message());
+    QString text = QuotedShort(report);
     const std::string instruction = report.Instruction();
     if (!instruction.empty()) text += "\n" + QString::fromStdString(instruction);
     ReportBarText->setText(text.trimmed());
@@ -352,7 +370,7 @@ void TfrmMain::MarkReportedFields(const std::vector<ErrorReport>& reports) {
         if (!found && !was) continue;
         if (found) {
             if (!was) w->setProperty("plainToolTip", w->toolTip());
-            w->setToolTip(QString::fromStdString(found->Message()));
+            w->setToolTip(QuotedShort(*found));
         } else {
             w->setToolTip(w->property("plainToolTip").toString());
         }
@@ -520,7 +538,7 @@ void TfrmMain::UpdateMenuItems() {
     default: break;
     }
     SetPriorNextVisible(prior, next);
-    setWindowTitle(CaptionText());
+    ShowCaption();
     UpdatePageOfCopies();
     if (firstShowDone_) SettingsChanged();
 }

@@ -6,11 +6,13 @@
 namespace tlw::gui {
 
 namespace {
+// `feeds`: the page the worksheet's rows show on, where an undo or redo of its steps from the
+// main window is shown.
 template <class Window, class... Args>
-void RunWorksheet(TfrmMain& main, Args&&... args) {
+void RunWorksheet(TfrmMain& main, int feeds, Args&&... args) {
     main.CommitFocusedField();
     Window window(std::forward<Args>(args)..., main.Prompts(), [&main] { main.MarkModified(); }, &main);
-    window.SetHistory({[&main](const QString& name) { main.RecordStep(name); },
+    window.SetHistory({[&main, feeds](const QString& name) { main.RecordStep(name, HistoryFocus{feeds, 0, -1}); },
                        [&main](bool back) { back ? main.UndoClick() : main.RedoClick(); },
                        [&main] { main.ClearHistory(); }});
     main.OpenWorksheet = &window;
@@ -25,8 +27,8 @@ void RunWorksheet(TfrmMain& main, Args&&... args) {
 }
 } // namespace
 
-void TfrmMain::AssetWorksheetClick() { RunWorksheet<TfrmAssetWorksheet>(*this, Sheets().ASchedList); }
-void TfrmMain::ExpenseWorksheetClick() { RunWorksheet<TfrmExpenseWorksheet>(*this, Sheets().ESchedList); }
-void TfrmMain::TimeWorksheetClick() { RunWorksheet<TfrmTimeWorksheet>(*this, Sheets().TSchedList, settings.hourlyRate); }
+void TfrmMain::AssetWorksheetClick() { RunWorksheet<TfrmAssetWorksheet>(*this, 8, Sheets().ASchedList); }
+void TfrmMain::ExpenseWorksheetClick() { RunWorksheet<TfrmExpenseWorksheet>(*this, 12, Sheets().ESchedList); }
+void TfrmMain::TimeWorksheetClick() { RunWorksheet<TfrmTimeWorksheet>(*this, 46, Sheets().TSchedList, settings.hourlyRate); }
 
 } // namespace tlw::gui

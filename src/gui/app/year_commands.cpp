@@ -15,9 +15,6 @@ namespace tlw::gui {
 
 void TfrmMain::StartNextAccountClick() {
     CommitFocusedField();
-    // The new client is made from what is on screen: unsaved changes are saved first (or
-    // the user says to leave them), since the open client is put away afterwards.
-    if (!AskToSave()) return;
     StoreScreen();
     RunPass(false);  // the balance on hand as the pass leaves it
 
@@ -28,11 +25,15 @@ void TfrmMain::StartNextAccountClick() {
     const QString ward = QString::fromStdString(Answers().Get(1, 0, 14)).trimmed();
     TfrmNextAccount dialog(this, ward, [this, label](const NextAccountOptions& options) {
         return PlanNextAccount(Answers(), Sheets(), options, label);
-    });
+    }, !doc_->IsUntitled());
+    // A client that has no next account is said so before anything is asked.
     if (dialog.Plan().Refused()) {
         prompts_->Warn(this, "Start Next Account", QString::fromStdString(dialog.Plan().refusal));
         return;
     }
+    // The new client is made from what is on screen: unsaved changes are saved first (or
+    // the user says to leave them), since the open client is put away afterwards.
+    if (!AskToSave()) return;
     if (prompts_->Exec(dialog) != QDialog::Accepted) return;
     const NextAccountPlan plan = dialog.Plan();
     if (plan.Refused()) return;
@@ -56,7 +57,7 @@ void TfrmMain::StartNextAccountClick() {
     RunPass(false);
     ClearHistory();  // the new client's history starts here: there is nothing before it to undo
     DisplayAPage(1200);  // the account's first sheet, where the new period shows
-    setWindowTitle(CaptionText());
+    ShowCaption();
     statusBar()->showMessage(QString("The %1 account is a new, unsaved client: check it, then save it (Save As proposes %2).")
                                  .arg(QString::fromStdString(plan.accountName),
                                       QFileInfo(QString::fromStdString(doc_->ProposedPath())).fileName()),

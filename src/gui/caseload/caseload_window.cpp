@@ -1,7 +1,10 @@
 #include "caseload/caseload_window.h"
 
+#include "display/page_colours.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -22,6 +25,39 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole + 1;
 constexpr int kSortRole = Qt::UserRole + 2;
+constexpr int kDamagedRole = Qt::UserRole + 3;  // a file that could not be read
+
+// The list's filter and order: the filter is plain text found in any column (never a
+// pattern), and the files that could not be read stand last in either order, by file name.
+class CaseloadProxy : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void SetFilterText(const QString& text) {
+        text_ = text;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        if (text_.isEmpty()) return true;
+        for (int c = 0; c < sourceModel()->columnCount(parent); ++c)
+            if (sourceModel()->index(row, c, parent).data().toString().contains(text_, Qt::CaseInsensitive)) return true;
+        return false;
+    }
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+        const bool leftDamaged = left.data(kDamagedRole).toBool(), rightDamaged = right.data(kDamagedRole).toBool();
+        if (leftDamaged != rightDamaged) return (sortOrder() == Qt::AscendingOrder) == rightDamaged;
+        if (leftDamaged) {
+            const QString a = left.data(kPathRole).toString(), b = right.data(kPathRole).toString();
+            const int byName = a.compare(b, Qt::CaseInsensitive);
+            return sortOrder() == Qt::AscendingOrder ? byName < 0 : byName > 0;
+        }
+        return QSortFilterProxyModel::lessThan(left, right);
+    }
+
+private:
+    QString text_;
+};
 
 } // namespace
 
@@ -48,10 +84,8 @@ TfrmCaseload::TfrmCaseload(QWidget* parent, QString folder, std::function<void(c
     QStringList headings;
     for (const std::string& h : CaseloadHeadings()) headings << QString::fromStdString(h);
     model_->setHorizontalHeaderLabels(headings);
-    proxy_ = new QSortFilterProxyModel(this);
+    proxy_ = new CaseloadProxy(this);
     proxy_->setSourceModel(model_);
-    proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    proxy_->setFilterKeyColumn(-1);  // any column
     proxy_->setSortRole(kSortRole);
     proxy_->setSortCaseSensitivity(Qt::CaseInsensitive);
 
@@ -80,8 +114,10 @@ TfrmCaseload::TfrmCaseload(QWidget* parent, QString folder, std::function<void(c
     layout->addWidget(lblStatus);
 
     connect(edtFilter, &QLineEdit::textChanged, this, [this](const QString& text) {
-        proxy_->setFilterFixedString(text);
-        if (!grdClients->currentIndex().isValid() && proxy_->rowCount() > 0) grdClients->selectRow(0);
+        static_cast<CaseloadProxy*>(proxy_)->SetFilterText(text);
+        // The selection follows the filter: the top match is the one Enter opens.
+        if (proxy_->rowCount() > 0) grdClients->selectRow(0);
+        else grdClients->setCurrentIndex({});
         UpdateStatus();
     });
     connect(grdClients, &QTableView::doubleClicked, this, [this] { OpenCurrent(); });
@@ -151,15 +187,25 @@ void TfrmCaseload::Show(std::vector<CaseloadEntry> entries) {
             // Dates sort by time, not by their text.
             if (column == CaseloadColumn::Saved) item->setData(static_cast<qlonglong>(e.saved), kSortRole);
             else item->setData(item->text(), kSortRole);
-            if (!e.problem.empty()) item->setForeground(QColor(160, 0, 0));
+            if (!e.problem.empty()) {
+                item->setForeground(CurrentPageColours().damagedText);
+                item->setData(true, kDamagedRole);
+            }
             if (!e.problem.empty() && column == CaseloadColumn::Ward) item->setToolTip(QString::fromStdString(e.problem));
             row << item;
         }
         model_->appendRow(row);
     }
-    grdClients->resizeColumnsToContents();
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (grdClients->columnWidth(c) > 320) grdClients->setColumnWidth(c, 320);
+    // The columns are as wide as the widest text of every client (not only those the filter
+    // shows), at most 320 pixels, and never narrower than before: filtering and refreshing
+    // leave them where the user's eye is.
+    const QFontMetrics metrics(grdClients->font());
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        int width = QFontMetrics(grdClients->horizontalHeader()->font()).horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + 24;
+        for (int r = 0; r < model_->rowCount(); ++r) width = std::max(width, metrics.horizontalAdvance(model_->item(r, c)->text()) + 16);
+        grdClients->setColumnWidth(c, std::max(std::min(width, 320), columnsSized_ ? grdClients->columnWidth(c) : 0));
+    }
+    columnsSized_ = true;
     if (!selected.isEmpty()) {
         for (int r = 0; r < proxy_->rowCount(); ++r) {
             if (proxy_->index(r, 0).data(kPathRole).toString() == selected) {

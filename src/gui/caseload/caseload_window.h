@@ -70,6 +70,7 @@ private:
     bool loading_ = false;
     bool again_ = false;  // the folder changed while it was being read
     int generation_ = 0;
+    bool columnsSized_ = false;  // the columns have had their widths once
 };
 
 } // namespace tlw::gui

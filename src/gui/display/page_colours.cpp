@@ -1,5 +1,8 @@
 #include "display/page_colours.h"
 
+#include <QImage>
+#include <QPixmap>
+
 #include <algorithm>
 #include <cmath>
 
@@ -103,6 +106,19 @@ PageColours PageColoursFor(const QPalette& palette) {
     const QColor highlight = palette.color(QPalette::Highlight).toRgb();
     c.focus = high ? text : Readable(highlight, c.page, 3.0);
     c.errorBorder = Readable(QColor(0xc0, 0x39, 0x2b), c.page, 3.0);
+    // The frames of fields and boxes: the scheme's mid tone, brought to 3:1 against the page
+    // and every field ground.
+    auto visibleOnAll = [&](const QColor& wanted) {
+        QColor r = wanted;
+        for (int round = 0; round < 2; ++round)
+            for (const QColor& ground : {c.page, c.field, c.readOnly, c.overrideable, c.overridden}) r = Readable(r, ground, 3.0);
+        return r;
+    };
+    c.fieldBorder = high ? text : visibleOnAll(Mix(c.page, c.label, 0.45));
+    c.boxBorder = c.fieldBorder;
+    c.damagedText = Readable(dark ? QColor(0xff, 0x70, 0x70) : QColor(160, 0, 0), base);
+    c.placeholder = Readable(Mix(text, base, 0.4), base);
+    c.icon = Readable(palette.color(QPalette::ButtonText).toRgb(), palette.color(QPalette::Window).toRgb(), 3.0);
     return c;
 }
 
@@ -120,6 +136,8 @@ QString PageStyleSheet(const PageColours& c) {
     s += QString("QLineEdit[styleLookup=\"EDITOVERRIDDEN\"], QPlainTextEdit[styleLookup=\"MEMOOVERRIDDEN\"] { background: %1; color: %2; }\n")
              .arg(Css(c.overridden), Css(c.overriddenText));
     s += QString("QCheckBox[styleLookup=\"CHECKBOXOVERRIDDEN\"] { color: %1; }\n").arg(Css(c.overriddenText));
+    // Every field of the page shows its frame, the empty ones too.
+    s += QString("#pnlMainForm QLineEdit, #pnlMainForm QPlainTextEdit { border: 1px solid %1; }\n").arg(Css(c.fieldBorder));
     // The focused field wears a frame of two pixels in every colour scheme.
     s += QString("#pnlMainForm QLineEdit:focus, #pnlMainForm QPlainTextEdit:focus { border: 2px solid %1; }\n").arg(Css(c.focus));
     s += QString("#pnlMainForm QCheckBox:focus, #pnlMainForm QRadioButton:focus { border: 2px solid %1; }\n").arg(Css(c.focus));
@@ -127,7 +145,9 @@ QString PageStyleSheet(const PageColours& c) {
     // framed, so the keyboard's place shows (their selected rows look alike with and without it).
     s += QString("QAbstractItemView:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 2px solid %1; }\n").arg(Css(c.focus));
     s += QString("QSlider:focus { border: 2px solid %1; border-radius: 3px; }\n").arg(Css(c.focus));
-    s += QString("QLineEdit[conversionError=\"true\"], QPlainTextEdit[conversionError=\"true\"] { border: 2px solid %1; background: %2; }\n")
+    s += QString("QLineEdit[conversionError=\"true\"], QPlainTextEdit[conversionError=\"true\"], "
+                 "#pnlMainForm QLineEdit[conversionError=\"true\"], #pnlMainForm QPlainTextEdit[conversionError=\"true\"] "
+                 "{ border: 2px solid %1; background: %2; }\n")
              .arg(Css(c.errorBorder), Css(c.errorBase));
     s += "#lblPageOfCopies { font-weight: bold; padding: 0 8px; }\n";
     if (c.lightToolbars) {
@@ -138,9 +158,49 @@ QString PageStyleSheet(const PageColours& c) {
     }
     s += "#pnlToolBar QToolButton { border: 1px solid transparent; border-radius: 4px; padding: 2px; }\n"
          "#pnlCaptionButtonBar QToolButton { border: none; padding: 0 4px; font-size: 11px; }\n";
-    s += QString("#ReportBar { background: %1; border-bottom: 1px solid %2; }\n").arg(Css(c.reportBar), Css(c.reportBorder));
+    s += QString("#ReportBar { background: %1; border-top: 1px solid %2; }\n").arg(Css(c.reportBar), Css(c.reportBorder));
     s += QString("#ReportBarText { color: %1; }\n").arg(Css(c.reportText));
     return s;
+}
+
+QIcon ReadableIcon(const QIcon& icon, const QColor& ground, const QColor& colour) {
+    if (icon.isNull()) return icon;
+    const QList<QSize> sizes = icon.availableSizes().isEmpty() ? QList<QSize>{QSize(26, 26)} : icon.availableSizes();
+    // The icon's own colour: the mean of its opaque pixels, weighted by their cover.
+    const QImage probe = icon.pixmap(QSize(26, 26)).toImage().convertToFormat(QImage::Format_ARGB32);
+    double r = 0, g = 0, b = 0, weight = 0;
+    for (int y = 0; y < probe.height(); ++y)
+        for (int x = 0; x < probe.width(); ++x) {
+            const QColor p = QColor::fromRgba(probe.pixel(x, y));
+            const double a = p.alphaF();
+            r += p.redF() * a;
+            g += p.greenF() * a;
+            b += p.blueF() * a;
+            weight += a;
+        }
+    if (weight <= 0) return icon;
+    const QColor mean = QColor::fromRgbF(static_cast<float>(r / weight), static_cast<float>(g / weight), static_cast<float>(b / weight));
+    if (ContrastRatio(mean, ground) >= 3.0) return icon;
+    QIcon out;
+    for (const QSize& size : sizes) {
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+            QImage image = icon.pixmap(size, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QColor tint = mode == QIcon::Disabled ? Mix(colour, ground, 0.5) : colour;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const int alpha = qAlpha(image.pixel(x, y));
+                    image.setPixel(x, y, qRgba(tint.red(), tint.green(), tint.blue(), alpha));
+                }
+            out.addPixmap(QPixmap::fromImage(image), mode);
+        }
+    }
+    return out;
+}
+
+QPalette WithReadablePlaceholder(QPalette palette, const PageColours& colours) {
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::PlaceholderText, colours.placeholder);
+    return palette;
 }
 
 const PageColours& CurrentPageColours() { return current; }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QPalette>
 #include <QString>
 
@@ -25,9 +26,17 @@ struct PageColours {
     QColor focus;            // the frame of the focused field
     QColor errorBorder;      // the frame of a field whose text is not understood
     QColor errorBase;
-    QColor reportBar;        // the message bar above the page
+    QColor reportBar;        // the message bar below the page
     QColor reportText;
     QColor reportBorder;
+    // What is not text but must be seen (3:1 against the page and the field it frames): the
+    // frame of every field, and of a check box's or radio button's box.
+    QColor fieldBorder;
+    QColor boxBorder;
+    // Texts of lists and edits outside the page (4.5:1 against the list's or edit's ground).
+    QColor damagedText;      // a row of a file that cannot be read, in a list
+    QColor placeholder;      // the grey prompt in an empty edit
+    QColor icon;             // the toolbar's one-coloured icons, against the window
     bool lightToolbars = false;  // the toolbars' own light gradient (a light desktop only)
 };
 
@@ -45,6 +54,12 @@ bool IsDark(const QPalette& palette);
 bool IsHighContrast(const QPalette& palette);
 
 PageColours PageColoursFor(const QPalette& palette);
+
+// The icon drawn in `colour` where its own colours stand out less than 3:1 against `ground`
+// (a black symbol on a dark toolbar); a coloured icon that stands out is kept.
+QIcon ReadableIcon(const QIcon& icon, const QColor& ground, const QColor& colour);
+// The palette with its placeholder text readable against its base.
+QPalette WithReadablePlaceholder(QPalette palette, const PageColours& colours);
 
 // The program's style sheet in those colours.
 QString PageStyleSheet(const PageColours& colours);

@@ -46,7 +46,15 @@ std::string MemoToAnswer(const QString& text) {
     return CRLF2Bar(t.toStdString());
 }
 
+bool ReadsAsNumber(const QString& text) {
+    const std::string t = text.trimmed().toStdString();
+    return t.empty() || ParseDecimal(CleanNumberText(t)).has_value();
+}
+
 QString ReformatOnExit(int kind, const QString& text) {
+    // Text that is no number is kept as typed: the pass reports it in the bar and frames the
+    // field, and the user mends it there.
+    if (kind >= 2 && kind <= 5 && !ReadsAsNumber(text)) return text;
     const std::string t = text.toStdString();
     switch (kind) {
     case 2:
@@ -87,7 +95,12 @@ void FillOne(QWidget* w, const TAnswer& store, int page, int copy) {
         const int field = FieldOf(w, page, tag);
         const std::string& answer = store.Get(page, copy, field);
         QString shown;
-        if (kind == 2 || kind == 4) {
+        if (kind >= 2 && kind <= 5 && !ReadsAsNumber(QString::fromStdString(answer))) {
+            // Text that is no number is shown as it was typed; the conversion reports it (in
+            // the bar, the field framed) and the pass counts it as 0.
+            Str2Float_2(answer);
+            shown = QString::fromStdString(answer);
+        } else if (kind == 2 || kind == 4) {
             const double v = Str2Float_2(answer);
             shown = (v == 0 && BlankZeroPage(page)) ? QString() : QString::fromStdString(FormatMoney(v));
         } else if (kind == 3) {
@@ -96,6 +109,9 @@ void FillOne(QWidget* w, const TAnswer& store, int page, int copy) {
                                                    : QString::fromStdString(FormatPercentDisplay(Str2Float_P(answer) * 100));
         } else {
             shown = QString::fromStdString(answer);
+            // A date of the page that is no date is kept as typed and reported as General
+            // Information's dates are: in the bar, the field framed.
+            if (e->property("dateField").toBool() && !answer.empty() && !ParseShortDate(answer)) ReportError(21220, answer);
         }
         if (e->text() != shown) e->setText(shown);
         // A text longer than its box shows its start, as the printed form does, except in
@@ -156,7 +172,9 @@ void StoreOne(QWidget* w, TAnswer& store, int page, int copy) {
         if (kind == 3) {
             QString t = e->text().trimmed();
             if (t.endsWith('%')) t.chop(1);
-            store.Set(page, copy, field, t.isEmpty() ? std::string() : ShortestText(Str2Float_P(t.toStdString()) / 100));
+            // A percentage that is no number is stored as typed, never as 0.
+            if (!ReadsAsNumber(t)) store.Set(page, copy, field, e->text().toStdString());
+            else store.Set(page, copy, field, t.isEmpty() ? std::string() : ShortestText(Str2Float_P(t.toStdString()) / 100));
         } else {
             store.Set(page, copy, field, e->text().toStdString());
         }

@@ -24,6 +24,9 @@ void Answer2Components(QWidget* container, const TAnswer& store, int page, int c
 // Stores every bound control into the page copy; 14020 ("Components2Answers") likewise.
 void Components2Answers(QWidget* container, TAnswer& store, int page, int copy);
 
+// True for an empty text and for one the number fields read ("$1,200.00", "(5)", "7%").
+bool ReadsAsNumber(const QString& text);
+
 // The text an edit shows after leaving it, by its kind (money, percentage, whole number).
 QString ReformatOnExit(int kind, const QString& text);
 

@@ -17,6 +17,15 @@ bool IsPasteKey(const QKeyEvent* key) {
     return key->key() == Qt::Key_Insert && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
 }
 
+// Alt (with or without Shift, never with Ctrl, which some keyboards use for their third
+// level) and a key that would type a character.
+bool IsAltLetter(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers m = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (m != Qt::AltModifier) return false;
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
 QPlainTextEdit* EditOf(QObject* watched) {
     if (auto* edit = qobject_cast<QPlainTextEdit*>(watched)) return edit;
     // The middle button arrives at the viewport.
@@ -55,6 +64,12 @@ bool PasteGuard::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (IsAltLetter(key)) {
+            // Alt+letter is the menus' and labels' key: offered to the shortcuts first, and
+            // never typed into the text when none takes it.
+            if (event->type() == QEvent::ShortcutOverride) event->ignore();
+            return true;
+        }
         if (!IsPasteKey(key) || edit->isReadOnly()) break;
         if (ClipboardOffersText()) break;
         // Taken here, so neither a shortcut nor the text control sees it.

@@ -2,7 +2,8 @@
 // the toolkit release the program is built with can crash on a paste from an empty
 // clipboard (no owner, or no format offered), so every paste key, the middle button's paste
 // of the selection and the context menu's Paste look at the offered formats first and do
-// nothing when there is no text among them.
+// nothing when there is no text among them. Alt+letter never types into the box: it is left
+// to the menus and the labels' mnemonics.
 #pragma once
 
 #include <QObject>

@@ -55,8 +55,11 @@ PaperPane::PaperPane(QWidget* parent) : QWidget(parent), scratch_(ScratchPattern
     lblStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     top->addWidget(title);
     top->addWidget(cmbForm, 1);
-    top->addWidget(lblStatus, 1);
     column->addLayout(top);
+    // The state of the paper on a line of its own: the chooser keeps the whole row, so the
+    // form's name is not cut in a narrow pane or with larger desktop text.
+    lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    column->addWidget(lblStatus);
 
     document = new QPdfDocument(this);
     view = new QPdfView(this);

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <cstdlib>
+
 namespace tlw::gui {
 
 QSizeF PrimaryScreenSize() {
@@ -70,6 +72,22 @@ QString ExecutableFolder() {
 
 QString DataFolder() {
     return QString::fromStdString(InstalledDataFolder(QCoreApplication::applicationDirPath().toStdString()));
+}
+
+std::string SessionBusAddressToSet(const std::string& address, const std::string& runtimeDir) {
+    if (!address.empty()) return {};
+    if (!runtimeDir.empty()) {
+        const std::string socket = runtimeDir + "/bus";
+        if (QFileInfo(QString::fromStdString(socket)).exists()) return "unix:path=" + socket;
+    }
+    return "disabled:";
+}
+
+void AvoidStartingASessionBus() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string set = SessionBusAddressToSet(address ? address : "", runtime ? runtime : "");
+    if (!set.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", set.c_str(), 1);
 }
 
 } // namespace tlw::gui
