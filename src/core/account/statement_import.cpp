@@ -103,12 +103,18 @@ constexpr int kTypedRowDays = 5;
 // The row typed for this transaction, if any: the same worksheet and amount, and the same day
 // (a like description first), or a few days apart under a like description. Each row stands
 // for one transaction only.
-const SheetRow* FindTypedRow(const std::vector<SheetRow>& existing, const std::set<std::pair<int, int>>& used,
+// The rows of the worksheets by worksheet and amount.
+using RowsByAmount = std::map<std::pair<int, long long>, std::vector<const SheetRow*>>;
+
+const SheetRow* FindTypedRow(const RowsByAmount& existing, const std::set<std::pair<int, int>>& used,
                              const ProposedRow& row, const StatementTransaction& t) {
     const SheetRow* sameDay = nullptr;
     const SheetRow* near = nullptr;
-    for (const auto& r : existing) {
-        if (r.sheet != row.sheet || !r.date || r.cents != row.cents) continue;
+    auto it = existing.find({static_cast<int>(row.sheet), row.cents});
+    if (it == existing.end()) return nullptr;
+    for (const SheetRow* p : it->second) {
+        const SheetRow& r = *p;
+        if (!r.date) continue;
         if (used.count({static_cast<int>(r.sheet), r.index})) continue;
         const bool alike = Alike(*r.description, row.description) || Alike(*r.description, t.payee);
         const int days = std::abs(DaysBetween(*r.date, t.date));
@@ -192,6 +198,8 @@ ImportProposal ProposeImport(const std::vector<Statement>& statements, const Wor
                              const StatementMemory& memory, const AccountPeriod& period) {
     ImportProposal proposal;
     const auto existing = AccountRows(sheets);
+    RowsByAmount byAmount;
+    for (const auto& r : existing) byAmount[{static_cast<int>(r.sheet), r.cents}].push_back(&r);
 
     // What the worksheets say today for a payee imported before: the row of an imported
     // transaction (same worksheet, date and amount) still holds the user's description.
@@ -256,7 +264,7 @@ ImportProposal ProposeImport(const std::vector<Statement>& statements, const Wor
                 } else if (!t.fitid.empty() && !split && !seenNow.insert({t.account, t.fitid}).second) {
                     row.note = ProposalNote::ImportedBefore;
                     row.noteText = "in another statement of this import too";
-                } else if (const SheetRow* same = FindTypedRow(existing, usedRows, row, t)) {
+                } else if (const SheetRow* same = FindTypedRow(byAmount, usedRows, row, t)) {
                     // A row typed by hand for the same payment: the same amount on the same day
                     // (whatever its words), or within a few days under a like description (a
                     // check is written before the bank pays it).
@@ -278,16 +286,18 @@ ImportProposal ProposeImport(const std::vector<Statement>& statements, const Wor
 
     // Transfers: a withdrawal in one statement and a deposit of the same amount within a few
     // days in a statement of another account. Each deposit pairs with one withdrawal.
-    std::vector<size_t> order(proposal.rows.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::map<long long, std::vector<size_t>> depositsByAmount;
+    for (size_t j = 0; j < proposal.rows.size(); ++j)
+        if (proposal.rows[j].sheet == WorksheetKind::Asset) depositsByAmount[proposal.rows[j].cents].push_back(j);
     std::vector<bool> paired(proposal.rows.size(), false);
     for (size_t i = 0; i < proposal.rows.size(); ++i) {
         auto& out = proposal.rows[i];
         if (out.sheet != WorksheetKind::Expense || paired[i] || out.note == ProposalNote::ImportedBefore) continue;
-        for (size_t j = 0; j < proposal.rows.size(); ++j) {
+        auto candidates = depositsByAmount.find(out.cents);
+        if (candidates == depositsByAmount.end()) continue;
+        for (size_t j : candidates->second) {
             auto& in = proposal.rows[j];
-            if (paired[j] || in.sheet != WorksheetKind::Asset || in.cents != out.cents) continue;
-            if (in.note == ProposalNote::ImportedBefore) continue;
+            if (paired[j] || in.note == ProposalNote::ImportedBefore) continue;
             if (in.source.file == out.source.file && in.source.account == out.source.account) continue;
             if (!in.source.account.empty() && in.source.account == out.source.account) continue;
             if (std::abs(DaysBetween(out.source.date, in.source.date)) > kTransferDays) continue;
