@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace tlw {
@@ -29,12 +30,14 @@ std::string Lower(std::string_view s) {
 
 // The library gives a date as a moment; a statement's dates are calendar days, which the
 // library places at noon or at the day's start in UTC: the UTC calendar day is the bank's.
-Date DayOf(time_t t) {
+// Nothing for a moment no calendar of ours holds (a damaged date gives years like 0 or 40000).
+std::optional<Date> DayOf(time_t t) {
     std::tm tm{};
-    gmtime_r(&t, &tm);
-    // A moment late in the UTC day may come from a bank's time zone ahead of it; the library
-    // puts a date without time at 11:59 UTC, far from either edge.
-    return Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+    if (!gmtime_r(&t, &tm)) return std::nullopt;
+    // The library puts a date without time at 11:59 UTC, far from either edge of the day.
+    const Date d{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+    if (d.year < 1900 || d.year > 9999 || !IsValidDate(d.year, d.month, d.day)) return std::nullopt;
+    return d;
 }
 
 long long Cents(double amount) { return std::llround(amount * 100.0); }
@@ -60,7 +63,18 @@ int OnTransaction(const struct OfxTransactionData data, void* user) {
                                        "has no " + (!data.date_posted_valid ? "date" : "amount")});
         return 0;
     }
-    t.date = DayOf(data.date_posted);
+    const std::optional<Date> day = DayOf(data.date_posted);
+    if (!day) {
+        c->st->problems.push_back({c->file, 0,
+                                   std::string("a transaction ") + (data.fi_id_valid ? std::string("(FITID ") + data.fi_id + ") " : "") +
+                                       "has a date that cannot be read"});
+        return 0;
+    }
+    t.date = *day;
+    if (!std::isfinite(data.amount) || std::fabs(data.amount) > 1e13) {
+        c->st->problems.push_back({c->file, 0, "a transaction has an amount that cannot be read"});
+        return 0;
+    }
     t.cents = Cents(data.amount);
     if (data.name_valid) t.payee = data.name;
     if (data.memo_valid) t.memo = data.memo;
@@ -80,6 +94,7 @@ int OnStatement(const struct OfxStatementData data, void* user) {
     b.account = AccountOf(data.account_ptr, data.account_id, data.account_id_valid);
     b.cents = Cents(data.ledger_balance);
     if (data.ledger_balance_date_valid) b.date = DayOf(data.ledger_balance_date);
+    if (!std::isfinite(data.ledger_balance) || std::fabs(data.ledger_balance) > 1e13) return 0;
     c->st->balances.push_back(b);
     return 0;
 }
