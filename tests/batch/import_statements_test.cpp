@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"TheClientItself", "import-statements demo.gd6 demo.gd6 --write", "client file itself"},
                       Refusal{"ADamagedClient", "import-statements cut.gd6 split.qif --write", "cut.gd6"},
                       Refusal{"AFolder", "import-statements demo.gd6 home --write", "directory"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ImportStatementsBatch, ASavedLayoutIsUsedForItsHeader) {
     fs::create_directories(dir / "home/Merrowdale/TLW6");

@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {S({T({2025, 12, 31}, 100, "A"), T({2026, 1, 1}, 100, "B"), T({2026, 12, 31}, 100, "C"),
                      T({2027, 1, 1}, 100, "D")})},
                  {ProposalNote::OutsidePeriod, ProposalNote::None, ProposalNote::None, ProposalNote::OutsidePeriod}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Proposals, TheTransferRowsSayWhereTheMoneyWent) {
     auto p = tlw::ProposeImport({S({T({2026, 6, 1}, -50000, "TO SAVINGS", "", "", "111-0001")}),

@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"SSA TREAS 310 XXSOC SEC", "Willow Creek Assisted Living", "Caf\u00e9 Rosa"}, 0, 697750},
         CsvCase{"CrDrColumnDayFirstDecimalCommaCp1252", "crdr_dmy.csv", CrDr(), {189000, -490000, -1250},
                 {"SSA TREAS 310 XXSOC SEC", "Willow Creek Assisted Living", "Caf\u00e9 M\u00fcller"}, 2, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CsvStatements, TheBadRowsAreNamedByLineAndTheRestOffered) {
     const CsvLayout layout = CrDr();
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"CsvWithTooFewColumns", "Date,Amount\n1/1/2026,5.00\n", "columns"},
         BadCase{"CsvWithNoRowToRead", "Date,Description,Amount,Check,Balance\nyesterday,x,1.00,,\n", "no row can be read"},
         BadCase{"CsvOfOnlyAHeader", "Date,Description,Amount,Check,Balance\n", "no transactions"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TempDir, FoldersFifosSocketsAndHugeFilesAreRefusedUnread) {
     std::string error;
