@@ -12,7 +12,8 @@ BUILD="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 SECONDS_EACH="${1:-60}"
 shift || true
 TARGETS=("$@")
-if ((${#TARGETS[@]} == 0)); then TARGETS=(client_file settings rtf_merge text_routines lock_line recovery_info); fi
+if ((${#TARGETS[@]} == 0)); then TARGETS=(client_file settings rtf_merge text_routines lock_line recovery_info
+  statement_ofx statement_qif statement_csv); fi
 
 . "$ROOT/scripts/build_dir.sh"
 CC=clang CXX=clang++ ensure_configured "$ROOT" "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -21,6 +22,7 @@ CC=clang CXX=clang++ ensure_configured "$ROOT" "$BUILD" -DCMAKE_BUILD_TYPE=RelWi
 build_quietly "$BUILD" "Fuzz build" $(printf -- '--target fuzz_%s ' "${TARGETS[@]}")
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan-suppressions.txt:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"
 export TMPDIR="${TMPDIR:-/tmp}"
 status=0

@@ -30,6 +30,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # the package and the desktop files: their validators, the MIME and desktop databases
   lintian desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
+  # bank statements: the OFX library, and its ofxdump to read our OFX fixtures back
+  libofx-dev ofx
 )
 
 missing=()

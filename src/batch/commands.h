@@ -29,6 +29,7 @@ int RunCheck(const Args& args, const Options& options);
 int RunImport(const Args& args, const Options& options);
 int RunNextAccount(const Args& args, const Options& options);
 int RunList(const Args& args, const Options& options);
+int RunImportStatements(const Args& args, const Options& options);
 
 // False (after a line on stderr: who holds it, and that nothing is written) when another live
 // process holds a lock on the output `out` and --force is not given.

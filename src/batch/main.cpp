@@ -58,6 +58,12 @@ const char* const kUsage =
     "  list DIR                              list the client files of a folder (and its subfolders):\n"
     "                                        ward, case, county, kind, account, period end, last\n"
     "                                        saved, open by, file; tab-separated\n"
+    "  import-statements CLIENT.gd6 FILE... [--layout NAME] [--write]\n"
+    "                                        read bank statements (OFX, QFX, QIF, CSV) and print the\n"
+    "                                        worksheet rows they propose, tab-separated: import,\n"
+    "                                        duplicate, transfer or outside; date; kind; amount;\n"
+    "                                        description; voucher; note; file:line. --write adds\n"
+    "                                        the rows marked import as the window's Import does\n"
     "  --help                                show this text\n"
     "\n"
     "Options:\n"
@@ -108,6 +114,7 @@ int main(int argc, char** argv) {
         else if (command == "import") status = tlw::batch::RunImport(args, options);
         else if (command == "next-account") status = tlw::batch::RunNextAccount(args, options);
         else if (command == "list") status = tlw::batch::RunList(args, options);
+        else if (command == "import-statements") status = tlw::batch::RunImportStatements(args, options);
         else known = false;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tallowby-batch: %s\n", e.what());

@@ -45,6 +45,15 @@ public:
     }
     std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest& request) override { return NextFile(request); }
     std::optional<QString> SaveFileName(QWidget*, const FileDialogRequest& request) override { return NextFile(request); }
+    // Several files at once; no list scripted means one file as OpenFileName gives it.
+    std::deque<QStringList> fileLists;
+    std::optional<QStringList> OpenFileNames(QWidget* parent, const FileDialogRequest& request) override {
+        if (fileLists.empty()) return UserPrompts::OpenFileNames(parent, request);
+        dialogs.push_back(request);
+        QStringList list = fileLists.front();
+        fileLists.pop_front();
+        return list;
+    }
     std::optional<QString> InputText(QWidget*, const QString&, const QString& prompt, const QString&) override {
         questions.push_back(prompt);
         if (inputs.empty()) return std::nullopt;

@@ -130,6 +130,7 @@ void ClientDocument::ClearHistory() {
 void ClientDocument::Replace(std::unique_ptr<TAnswer> store, Worksheets sheets) {
     answers_ = std::move(store);
     sheets_ = std::move(sheets);
+    statements_ = {};
     // A new client: its history starts here, and it equals no file until it is read or saved.
     history_.Reset(*answers_, sheets_);
     savedPosition_ = -1;
@@ -137,8 +138,29 @@ void ClientDocument::Replace(std::unique_ptr<TAnswer> store, Worksheets sheets) 
     proposedPath_.clear();
 }
 
+int ClientDocument::ImportStatements(const ImportProposal& proposal) {
+    const int added = ApplyImport(proposal, sheets_, statements_, PeriodOfAccount(*answers_));
+    if (added > 0) MarkModified();
+    return added;
+}
+
+void ClientDocument::ChooseStatementRow(const std::string& account, const std::string& rowDescription) {
+    statements_.accounts[account].row = rowDescription;
+    MarkModified();
+}
+
+void ClientDocument::ReadStatementsOf(const std::string& path, OpenResult& result) {
+    std::string error;
+    if (auto memory = ReadStatementMemory(path, &error)) statements_ = std::move(*memory);
+    else result.statementMemoryError = error;
+}
+
 void ClientDocument::StartDerived(std::unique_ptr<TAnswer> store, Worksheets sheets, std::string proposedPath) {
+    // The next account's client knows this year's payees and accounts.
+    StatementMemory memory = std::move(statements_);
     Replace(std::move(store), std::move(sheets));
+    statements_ = std::move(memory);
+    statements_.leftOut.clear();
     ForgetFile();
     savedPosition_ = -1;  // made here: no file holds it
     proposedPath_ = std::move(proposedPath);
@@ -226,6 +248,7 @@ OpenResult ClientDocument::Open(const std::string& path, OpenMode mode) {
         return result;  // newLock is released on return; the current client stays
     }
     Replace(std::move(store), std::move(sheets));
+    ReadStatementsOf(path, result);
     recovery_.Remove();
     copiedChanges_ = changes_;
     firstUncopiedChange_.reset();
@@ -292,6 +315,9 @@ SaveResult ClientDocument::WriteTo(const std::string& path) {
         return result;
     }
     onDisk_ = FingerprintOfWritten(path, bytes);
+    if (!WriteStatementMemory(ResolvedPath(path), statements_, &result.statementMemoryError) &&
+        result.statementMemoryError.empty())
+        result.statementMemoryError = "the statement memory could not be written";
     SetUnmodified();
     recoveredFrom_.clear();
     recovery_.Remove();
@@ -398,6 +424,8 @@ OpenResult ClientDocument::Restore(const RecoveryEntry& entry, OpenMode mode) {
         return result;
     }
     Replace(std::move(store), std::move(sheets));
+    // The memory of the file the copy was made from (an untitled client had none on disk).
+    if (!untitled) ReadStatementsOf(entry.originalPath, result);
     recovery_.Remove();
     if (mode == OpenMode::Copy || untitled) {
         lock_.Release();

@@ -21,6 +21,8 @@
 //                         at start FindOrphanedRecoveryCopies() and Restore()/Discard.
 #pragma once
 
+#include "account/statement_import.h"
+#include "account/statement_memory.h"
 #include "answers/answer_store.h"
 #include "files/client_file.h"
 #include "files/client_history.h"
@@ -86,6 +88,9 @@ struct OpenResult {
     bool tookOverStaleLock = false;
     ClientFileDamage damage;    // what the reader found (a file that ends early still opens)
     bool templateRefused = false;  // the template client file was refused: the client started empty
+    // The statement memory beside the file could not be read (why, naming it); the client
+    // opened with an empty one, and a save writes it anew.
+    std::string statementMemoryError;
 
     bool Ok() const {
         return status == OpenStatus::Opened || status == OpenStatus::OpenedReadOnly ||
@@ -110,6 +115,8 @@ struct SaveResult {
     SaveStatus status = SaveStatus::Failed;
     LockOwner owner;
     std::string error;
+    // Saved, but the statement memory beside the file could not be written (why).
+    std::string statementMemoryError;
 };
 
 class ClientDocument {
@@ -126,6 +133,16 @@ public:
     const TAnswer& Answers() const { return *answers_; }
     Worksheets& Sheets() { return sheets_; }
     const Worksheets& Sheets() const { return sheets_; }
+
+    // What the import of bank statements has learned about this client: read with its file,
+    // written beside it with every save, carried into the next account's client.
+    const StatementMemory& Statements() const { return statements_; }
+    // The ticked rows of a reviewed import into the worksheets, and what it teaches into the
+    // memory (see ApplyImport). Marks the client modified when a row was added; the window then
+    // runs the pass and records the step. Returns the number of rows added.
+    int ImportStatements(const ImportProposal& proposal);
+    // The user named the funds-and-assets row that holds a statement account.
+    void ChooseStatementRow(const std::string& account, const std::string& rowDescription);
 
     // The full path of the client file, or "Untitled.gd6".
     const std::string& FileName() const { return fileName_; }
@@ -231,11 +248,14 @@ private:
     // What could be read of a file that ends early becomes an untitled client recovered from it.
     void TakeRecovered(const std::string& path, OpenResult& result);
     SaveResult WriteTo(const std::string& path);
+    // The statement memory beside a file just read (an unreadable one is said in `result`).
+    void ReadStatementsOf(const std::string& path, OpenResult& result);
     std::optional<FileFingerprint> RecoveryFingerprint() const;
 
     DocumentSettings settings_;
     std::unique_ptr<TAnswer> answers_;
     Worksheets sheets_;
+    StatementMemory statements_;
     std::string fileName_ = kUntitledName;
     std::string recoveredFrom_;
     std::string proposedPath_;

@@ -19,6 +19,7 @@
 #include "output/check_forms_window.h"
 #include "caseload/caseload_window.h"
 #include "worksheets/worksheet_grid.h"
+#include "statements/csv_layout.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -237,6 +238,8 @@ public:
     bool PaperSettled() const;  // nothing waits to be merged, converted or drawn
     // The guardian's year: a new client for the next account, and the caseload window.
     void StartNextAccountClick();
+    // File > Import Statements: bank statements reviewed and added to the worksheets.
+    void ImportStatementsClick();
     void ClientsClick();
     TfrmCaseload* CaseloadWindow() const { return caseload_; }
     void AssetWorksheetClick();
@@ -387,6 +390,10 @@ private:
     QTimer* recoveryTimer_ = nullptr;  // looks every few seconds whether a recovery copy is due
     std::unique_ptr<UserPrompts> ownPrompts_;
     UserPrompts* prompts_ = nullptr;
+    QString statementFolder_;  // where the last statements were chosen
+    // A statement file read for an import; a CSV file by its saved layout, or one the user maps
+    // (and which is saved). Nothing, with `refusal` naming the file, when it cannot be read.
+    std::optional<Statement> ReadStatementForImport(const QString& path, std::vector<CsvLayout>& layouts, QString& refusal);
     bool firstShowDone_ = false;
     bool calcInProgress_ = false;
     bool building_ = false;

@@ -64,6 +64,7 @@ void TfrmMain::BuildMenus() {
     add(file, "mnuOpenGD4File", "Import GD5 File...", {}, [this] { OpenGD5File(); });
     add(file, "mnuClients", "C&lients…", QKeySequence("Ctrl+L"), [this] { ClientsClick(); });
     add(file, "mnuStartNextAccount", "S&tart Next Account…", {}, [this] { StartNextAccountClick(); });
+    add(file, "mnuImportStatements", "Import State&ments…", {}, [this] { ImportStatementsClick(); });
     add(file, "mnuPrint", "&Print...", QKeySequence("Ctrl+P"), [this] { SendToWordProcessor(); });
     add(file, "mnuSaveAsPdf", "Save as P&DF…", QKeySequence("Ctrl+Shift+S"),
         [this] { SendToWordProcessor(TfrmSelectedForms::Choice::SavePdf); });

@@ -205,6 +205,20 @@ std::vector<Blank> TfrmMain::ChecklistOf(const std::set<int>& rows) {
     std::vector<Blank> list = FindBlanks(Answers(), *catalogue, rows);
     for (const Blank& b : tooLong_)
         if (rows.count(b.row)) list.push_back(b);
+    // The account that does not balance, with its funds and assets or with its statements.
+    constexpr int kAccountRow = 11;
+    if (rows.count(kAccountRow)) {
+        for (const std::string& text : ReconcileAccount(Answers(), Sheets(), doc_->Statements())) {
+            Blank b;
+            b.row = kAccountRow;
+            b.form = "15.8 Guardian's Account";
+            b.where = {13, 0, 6};
+            b.source = b.where;
+            b.label = "Does not balance: " + text;
+            b.sourceLabel = "Balance on hand";
+            list.push_back(std::move(b));
+        }
+    }
     std::stable_sort(list.begin(), list.end(), [](const Blank& a, const Blank& b) { return a.row < b.row; });
     return list;
 }

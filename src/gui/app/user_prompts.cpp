@@ -105,6 +105,15 @@ std::optional<QString> QtUserPrompts::OpenFileName(QWidget* parent, const FileDi
     return dlg.selectedFiles().first();
 }
 
+std::optional<QStringList> QtUserPrompts::OpenFileNames(QWidget* parent, const FileDialogRequest& request) {
+    QFileDialog dlg(parent, request.title, request.folder, request.filter);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFiles);
+    TieFileDialogLabels(dlg);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return dlg.selectedFiles();
+}
+
 std::optional<QString> QtUserPrompts::SaveFileName(QWidget* parent, const FileDialogRequest& request) {
     QFileDialog dlg(parent, request.title, request.folder, request.filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);

@@ -5,6 +5,7 @@
 #include "errors/report_error.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QDialog;
@@ -46,6 +47,13 @@ public:
     virtual RecoveryChoice AskRecoveryCopy(QWidget* parent, const QString& text) = 0;
     virtual std::optional<QString> OpenFileName(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual std::optional<QString> SaveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+    // Several existing files at once (the statements of an import); by default one, as
+    // OpenFileName chooses it.
+    virtual std::optional<QStringList> OpenFileNames(QWidget* parent, const FileDialogRequest& request) {
+        auto one = OpenFileName(parent, request);
+        if (!one) return std::nullopt;
+        return QStringList{*one};
+    }
     virtual std::optional<QString> InputText(QWidget* parent, const QString& title, const QString& prompt,
                                              const QString& value) = 0;
     virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& start) = 0;
@@ -74,6 +82,7 @@ public:
     RecoveryChoice AskRecoveryCopy(QWidget* parent, const QString& text) override;
     std::optional<QString> OpenFileName(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QString> SaveFileName(QWidget* parent, const FileDialogRequest& request) override;
+    std::optional<QStringList> OpenFileNames(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QString> InputText(QWidget* parent, const QString& title, const QString& prompt,
                                      const QString& value) override;
     std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& start) override;
