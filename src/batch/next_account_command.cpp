@@ -59,6 +59,7 @@ bool RollForward(const std::string& in, std::string out, const std::string& outD
                      out.c_str());
         return false;
     }
+    if (!OutputIsWritable(out)) return false;
     std::error_code ec;
     if (fs::exists(fs::symlink_status(out, ec)) && !options.force) {
         std::fprintf(stderr, "tallowby-batch: %s exists; not replaced (--force replaces it)\n", out.c_str());

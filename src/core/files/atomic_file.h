@@ -57,6 +57,15 @@ void SetAtomicWriteStopFlag(const std::atomic<bool>* stop);
 // need not exist). The path itself when it is no link; after 40 links, the path unchanged.
 std::string ResolvedPath(const std::string& path);
 
+// Why `path` may not be written as an output, as the end of a sentence naming it; "" when it
+// may. Two kinds of path are refused whatever the caller is told to force:
+//  - one that exists and is no regular file (a device, a FIFO, a socket, a folder): writing
+//    would replace the node by a file, or write the ward's data into a pipe or device;
+//  - one reached through a symbolic link that lies in a shared folder (world-writable and
+//    sticky, like /tmp) and belongs to neither this user nor the folder's owner: another user
+//    may have planted it to make this program write over a file of theirs choosing.
+std::string OutputRefusal(const std::string& path);
+
 // Reads a whole file; empty when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
