@@ -216,7 +216,9 @@ class RefusedOutput : public FileSafety, public ::testing::WithParamInterface<Re
 TEST_P(RefusedOutput, IsNeitherWrittenNorRenamedOverWithTheReasonNamed) {
     const std::string name = GetParam().name;
     fs::path p = dir / "out.pdf";
-    if (name == "Fifo") ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0);
+    if (name == "Fifo") {
+        ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0);
+    }
     if (name == "Folder") fs::create_directory(p);
     if (name == "Device" && ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "no mknod";
     if (name == "LinkToAFifo") {

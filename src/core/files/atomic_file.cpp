@@ -80,6 +80,19 @@ unsigned CurrentUmask() {
     return mask & 0777;
 }
 
+namespace {
+
+// A link in a shared folder (world-writable and sticky, like /tmp) that belongs to neither
+// this user nor the folder's owner: the kernel's rule for protected links, which a path
+// resolved by hand must keep too.
+bool Planted(const std::string& link, const struct stat& st) {
+    struct stat dir {};
+    return ::stat(FolderOf(link).c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH) &&
+           st.st_uid != ::geteuid() && st.st_uid != dir.st_uid;
+}
+
+} // namespace
+
 std::string OutputRefusal(const std::string& path) {
     // The kind as the kernel sees it, every link followed (/dev/stdout is the pipe it names).
     struct stat st {};
@@ -89,9 +102,7 @@ std::string OutputRefusal(const std::string& path) {
         struct stat link {};
         if (::lstat(p.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return {};
         const std::string folder = FolderOf(p);
-        struct stat dir {};
-        if (::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH) &&
-            link.st_uid != ::geteuid() && link.st_uid != dir.st_uid)
+        if (Planted(p, link))
             return "is reached through the symbolic link " + p + ", which another user owns in the shared folder " +
                    folder + "; it is not followed";
         std::vector<char> target(PATH_MAX + 1);
@@ -107,7 +118,7 @@ std::string ResolvedPath(const std::string& path) {
     std::string p = path;
     for (int i = 0; i < 40; ++i) {
         struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || Planted(p, st)) return p;
         std::vector<char> target(PATH_MAX + 1);
         const ssize_t n = ::readlink(p.c_str(), target.data(), target.size() - 1);
         if (n <= 0) return p;

@@ -54,7 +54,8 @@ bool MatchReplacedFile(const std::string& made, const std::string& target, std::
 void SetAtomicWriteStopFlag(const std::atomic<bool>* stop);
 
 // The file a path names once symbolic links at its last component are followed (the target
-// need not exist). The path itself when it is no link; after 40 links, the path unchanged.
+// need not exist). The path itself when it is no link; after 40 links, the path unchanged. A
+// link planted in a shared folder (see OutputRefusal) is not followed: the path ends there.
 std::string ResolvedPath(const std::string& path);
 
 // Why `path` may not be written as an output, as the end of a sentence naming it; "" when it
