@@ -41,6 +41,9 @@ std::string TemplateClientFile();
 
 // Job-order rows from "2,13" (1 to 51); false for anything else.
 bool ParseItemList(const std::string& list, std::set<int>& rows);
+// The rows of --all or --items LIST (wherever they stand) and the files among the arguments;
+// false for no rows, rows given twice, a bad list or an unknown option.
+bool SplitRowsAndFiles(const Args& args, std::set<int>& rows, Args& files);
 // Reads a client file and prints the rows into one document as the print command does;
 // false, with the reason on stderr, when it cannot.
 bool PrintClientToDocument(const std::string& in, const std::set<int>& rows, const Options& options,

@@ -113,9 +113,12 @@ int RunNextAccount(const Args& args, const Options& options) {
         return 2;
     }
     if (!outDir.empty()) {
+        // A folder that does not exist yet is made, as by every command with --out-dir.
         std::error_code ec;
+        fs::create_directories(outDir, ec);
         if (!fs::is_directory(outDir, ec)) {
-            std::fprintf(stderr, "tallowby-batch: %s is not a folder; nothing written\n", outDir.c_str());
+            std::fprintf(stderr, "tallowby-batch: %s is not a folder that can be written; nothing written\n",
+                         outDir.c_str());
             return 1;
         }
     }

@@ -165,7 +165,8 @@ int RunPdf(const Args& args, const Options& readOptions) {
     bool allWritten = !anyRefused;
     std::vector<PdfJob> jobs;
     std::set<std::string> targets;
-    for (const auto& [in, pdf] : wanted) {
+    for (size_t w = 0; w < wanted.size(); ++w) {
+        const auto& [in, pdf] = wanted[w];
         if (StopSignal() != 0) return 1;  // stopped while the clients were read: nothing converted
         // The office program names its output after the document: one document name per PDF.
         const std::string stem = fs::path(pdf).stem().string();
@@ -184,7 +185,8 @@ int RunPdf(const Args& args, const Options& readOptions) {
             allWritten = false;
             continue;
         }
-        const fs::path folder = scratch.path / std::to_string(jobs.size());
+        // A folder of its own for each client, so that no two messages name one scratch file.
+        const fs::path folder = scratch.path / std::to_string(w + 1);
         std::error_code ec;
         fs::create_directory(folder, ec);
         fs::permissions(folder, fs::perms::owner_all, ec);

@@ -273,6 +273,14 @@ const OutputCase kOutputCases[] = {
      "which another user owns in the shared folder", "secret.txt", "", "", ""},
     {"PrintThroughOwnLinkInASharedFolder", "ownlink", "print in.gd6 pub/mine.rtf --all", 0, "", "", "secret.txt", "",
      ""},
+    // "--" ends the options: a file whose name begins with "-" is a file.
+    {"PrintAfterTheEndOfOptions", "dash", "print --all -- -in.gd6 -out.rtf", 0, "", "-in.gd6", "-out.rtf", "", ""},
+    {"CheckAfterTheEndOfOptions", "dash", "check --items 1 -- -in.gd6", 0, "", "-in.gd6", "", "", ""},
+    {"ADashedNameWithoutTheEndOfOptionsIsAnOption", "dash", "print -in.gd6 out.rtf --all", 2, "usage", "", "",
+     "out.rtf", ""},
+    // Every --out-dir makes the folder it names.
+    {"NextAccountOutDirMakesItsFolder", "fifo", "next-account --out-dir made/new demo.gd6", 0, "", "demo.gd6", "",
+     "", ""},
     {"CheckIntoAFullDisk", "", "check in.gd6 --all", 1, "the output could not be written", "", "", "", "/dev/full"},
     {"CheckListsAnAnswerTooLong", "long", "check long.gd6 --items 1", 3, "", "", "", "", ""},
     {"PrintReportsAnAnswerTooLongOnce", "long", "print long.gd6 out.rtf --items 1,2", 0,
@@ -323,6 +331,7 @@ protected:
             ASSERT_EQ(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         }
         if (what == "folder") fs::create_directory(node);
+        if (what == "dash") fs::copy_file(dir / "in.gd6", dir / "-in.gd6");
         if (what == "planted" || what == "ownlink") {
             fs::create_directories(dir / "pub");
             fs::permissions(dir / "pub", fs::perms::all | fs::perms::sticky_bit);
@@ -395,6 +404,23 @@ TEST_P(UnsafeOutput, IsRefusedOrWrittenWhereItBelongs) {
         EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
         EXPECT_EQ(name.find(".tallowby-pdf-"), std::string::npos) << name;
     }
+}
+
+// A TMPDIR that names no folder is named in the message, not a library's error text.
+TEST_F(BatchFiles, AMissingFolderForTemporaryFilesIsNamed) {
+    fs::copy_file(kFixtures + "/recalc/small_client.gd6", dir / "in.gd6");
+    const fs::path errFile = dir / "stderr.txt";
+    const std::string command = "cd " + dir.string() + " && HOME=" + (dir / "home").string() + " TMPDIR=" +
+                                (dir / "gone").string() + " " + TLW_BIN_DIR + "/tallowby-batch pdf in.gd6 out.pdf --all 2>" +
+                                errFile.string();
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    const std::string err = ReadAll(errFile);
+    EXPECT_NE(err.find("the folder for temporary files (TMPDIR=" + (dir / "gone").string() + ") does not exist"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("filesystem error"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir / "out.pdf"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnsafeOutput, ::testing::ValuesIn(kOutputCases),
