@@ -53,7 +53,8 @@ bool RollForward(const std::string& in, std::string out, const std::string& outD
         return false;
     }
     if (out.empty())
-        out = NextAccountFileName((fs::path(outDir) / "x").string(), store->Get(1, 0, 14), plan.accountName);
+        out = NextAccountFileName((fs::path(outDir) / fs::path(in).filename()).string(), store->Get(1, 0, 14),
+                                  plan.accountName);
     if (SameFile(in, out)) {
         std::fprintf(stderr, "tallowby-batch: %s is the input itself; the last account is never replaced; nothing written\n",
                      out.c_str());

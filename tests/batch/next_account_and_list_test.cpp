@@ -136,7 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, NextAccountRefusal,
     ::testing::Values(RefusalCase{"FinalAccount", 12, 4, "Final", "a final account has no next one"},
                       RefusalCase{"NoPeriodEnd", 12, 8, "", "\"Period to\" on 15.8 Guardian's Account, page 1 is empty"},
-                      RefusalCase{"PeriodEndNotADate", 12, 8, "next March", "holds \"next March\", which is not a date"}),
+                      RefusalCase{"PeriodEndNotADate", 12, 8, "next March", "holds \"next March\", which is not a date"},
+                      RefusalCase{"PeriodEndInTheLastYear", 12, 8, "12/31/9999",
+                                  "holds \"12/31/9999\": the next account would end after the year 9999"}),
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST_F(NextAccountBatch, AnExistingOutputOrTheInputItselfIsNotReplaced) {
@@ -167,6 +169,15 @@ TEST_F(NextAccountBatch, OutDirDoesManyClientsAndGoesOnPastARefusedOne) {
     EXPECT_TRUE(fs::exists(dir / "new" / "Eleanor Margaret Whitcombe Third Account.gd6")) << run.err;
     EXPECT_NE(run.err.find("final.gd6"), std::string::npos);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "new"), fs::directory_iterator()), 2);
+}
+
+TEST_F(NextAccountBatch, AClientWithoutAWardsNameIsNamedAfterItsFile) {
+    Variant("smith.gd6", 1, 14, "");
+    Variant("jones.gd6", 1, 14, "");
+    const BatchResult run = Batch("next-account --out-dir new smith.gd6 jones.gd6");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(dir / "new" / "smith Second Account.gd6")) << run.err;
+    EXPECT_TRUE(fs::exists(dir / "new" / "jones Second Account.gd6")) << run.err;
 }
 
 TEST_F(NextAccountBatch, UsageErrors) {
