@@ -170,12 +170,16 @@ TEST_P(KilledRun, TakesTheOfficeProgramWithItAndTheNextRunRemovesItsScratch) {
     fs::remove(dir / "office.pids");
     const pid_t next = start("next.pdf");
     for (int i = 0; i < 600 && !fs::exists(dir / "office.pids"); ++i) std::this_thread::sleep_for(50ms);
-    std::vector<std::string> left;
+    std::vector<std::string> left, beside;
     for (const auto& e : fs::directory_iterator(dir / "tmp")) left.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir / "work"))
+        if (e.path().filename().string().rfind(".tallowby-pdf-", 0) == 0) beside.push_back(e.path().filename().string());
     ::kill(next, SIGINT);
     ::waitpid(next, nullptr, 0);
     ASSERT_EQ(left.size(), 1u) << "only the running one's scratch folder";
     EXPECT_EQ(left[0].rfind("tallowby-batch-" + std::to_string(next) + "-", 0), 0u) << left[0];
+    ASSERT_EQ(beside.size(), 1u) << "only the running one's scratch folder beside the output";
+    EXPECT_EQ(beside[0].rfind(".tallowby-pdf-" + std::to_string(next) + "-", 0), 0u) << beside[0];
 }
 
 // Many clients into a folder through the warm office: Ctrl+C ends the conversion in progress

@@ -1,5 +1,7 @@
 #include "output/pdf_export.h"
 
+#include "util/process_folders.h"
+
 #include "errors/report_error.h"
 #include "files/atomic_file.h"
 
@@ -31,12 +33,6 @@ bool IsExecutableFile(const fs::path& p) {
 // A new folder with a name no one else has, under parent, that only this user may enter
 // (0700 from the start: the documents and the office profile in it hold a ward's data);
 // empty path when it cannot be made.
-fs::path MakeUniqueFolder(const fs::path& parent, const std::string& prefix) {
-    std::string pattern = (parent / (prefix + "XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) return {};
-    return pattern;
-}
-
 // Flushes a file's contents to disk; false when they cannot be.
 bool FlushFile(const fs::path& p) {
     const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
@@ -164,8 +160,9 @@ std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions
     }
 
     for (const auto& [folder, indices] : byFolder) {
-        ScratchFolder scratch{MakeUniqueFolder(folder, ".tallowby-pdf-")};
-        ScratchFolder profile{MakeUniqueFolder(fs::temp_directory_path(), "tallowby-office-")};
+        // Named after this process: what a run killed outright leaves, a later run removes.
+        ScratchFolder scratch{MakeProcessFolder(folder.string(), ".tallowby-pdf-")};
+        ScratchFolder profile{MakeProcessFolder(fs::temp_directory_path().string(), "tallowby-office-")};
         if (scratch.path.empty() || profile.path.empty()) {
             for (size_t i : indices)
                 ReportError(21535, jobs[i].pdf + " (no scratch folder can be made in " + folder.string() + ")");
