@@ -86,7 +86,7 @@ std::string MakeRunFolder() {
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(out, 2);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD, SIGUSR1}) ::signal(sig, SIG_DFL);
+    for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);  // the caller's handlers and ignores end here
     const pid_t helper = ::fork();
     if (helper == 0) {
         sigset_t none;
