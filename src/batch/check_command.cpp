@@ -32,20 +32,15 @@ constexpr int kAccountRow = 11;
 
 int RunCheck(const Args& args, const Options& options) {
     std::set<int> rows;
-    bool ok = false;
-    if (args.size() == 2 && args[1] == "--all") {
-        for (int r = 1; r <= 51; ++r) rows.insert(r);
-        ok = true;
-    } else if (args.size() == 3 && args[1] == "--items") {
-        ok = ParseItemList(args[2], rows);
-    }
-    if (!ok) {
+    Args files;
+    if (!SplitRowsAndFiles(args, rows, files) || files.size() != 1) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    const std::string& in = files[0];
     auto store = std::make_unique<TAnswer>();
     Worksheets sheets;
-    if (!ReadInput(args[0], *store, sheets, options)) return 1;
+    if (!ReadInput(in, *store, sheets, options)) return 1;
     std::string error;
     const std::optional<BlankCatalogue> catalogue =
         BlankCatalogue::Load(InstalledPrintFolders(ProgramFolder()), &error);
@@ -66,7 +61,7 @@ int RunCheck(const Args& args, const Options& options) {
         {
             ErrorRecorder again;
             merged = PrintSelectedForms(*store, sheets, state, InstalledPrintFolders(ProgramFolder()), rows,
-                                        std::filesystem::path(args[0]).filename().string(), document);
+                                        std::filesystem::path(in).filename().string(), document);
             if (!merged) {
                 for (const ErrorReport& r : again.Reports()) std::fprintf(stderr, "%s\n", r.OneLine().c_str());
             }

@@ -42,6 +42,9 @@ std::string TemplateClientFile();
 
 // Job-order rows from "2,13" (1 to 51); false for anything else.
 bool ParseItemList(const std::string& list, std::set<int>& rows);
+// The rows of --all or --items LIST (wherever they stand) and the files among the arguments;
+// false for no rows, rows given twice, a bad list or an unknown option.
+bool SplitRowsAndFiles(const Args& args, std::set<int>& rows, Args& files);
 // Reads a client file and prints the rows into one document as the print command does;
 // false, with the reason on stderr, when it cannot.
 bool PrintClientToDocument(const std::string& in, const std::set<int>& rows, const Options& options,
@@ -70,9 +73,14 @@ int StopSignal();
 // After a stop signal: ends the process with that signal's status (returns when there was none).
 void EndWithStopSignal();
 
+// False, after a line on stderr naming the kind, when the output exists and is no regular file
+// (a device, a FIFO, a socket, a folder) or is reached through a link another user planted in
+// a shared folder: such an output is never written, --force or not.
+bool OutputIsWritable(const std::string& out);
+
 // The output a command writes, made safe to write before anything is read: symbolic links
 // followed to the file they name (so that it is written, and locked, there). False, after a
-// line on stderr, when it is the same file as the input (never written, --force or not), or
+// line on stderr, when OutputIsWritable refuses it, when it is the same file as the input (never written, --force or not), or
 // when `foreign` and it holds a client file (TLW5 / TLW6), which only --force replaces.
 bool OutputMayReplace(const std::string& in, std::string& out, bool foreign, const Options& options);
 

@@ -37,6 +37,9 @@ int Usage() {
 // One file converted; false after its reasons on stderr.
 bool ImportOne(const std::string& in, const std::string& out, const std::string& templateFile,
                const Options& options) {
+    // X.gd6 named as its own input is never replaced, --force or not; nor is a device or FIFO.
+    std::string target = out;
+    if (!OutputMayReplace(in, target, false, options)) return false;
     // The output is locked while it is written, so a window does not open it half-way.
     ClientFileLock lock;
     const LockAttempt attempt = lock.Acquire(out);

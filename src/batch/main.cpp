@@ -70,6 +70,8 @@ const char* const kUsage =
     "  --salvage                             a damaged client file (one that ends early or has a line\n"
     "                                        that cannot be read) stops a command with nothing written;\n"
     "                                        with --salvage the command goes on with what was read\n"
+    "  --                                    the end of the options: every argument after it is a\n"
+    "                                        file, also one whose name begins with \"-\"\n"
     "  --force                               write an output that another running program holds a\n"
     "                                        lock on (.~lock.<name># beside it), which is otherwise\n"
     "                                        refused; import and next-account also replace an\n"
@@ -94,8 +96,18 @@ int main(int argc, char** argv) {
     }
     tlw::batch::Args args;
     tlw::batch::Options options;
+    bool optionsEnded = false;
     for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--salvage") == 0) options.salvage = true;
+        if (optionsEnded) {
+            if (argv[i][0] == '\0') {
+                std::fprintf(stderr, "tallowby-batch: argument %d is empty\n%s", i, kUsage);
+                return 2;
+            }
+            // After "--" every argument is a file: one that begins with "-" is named from the
+            // current folder, so that no command takes it for an option.
+            args.emplace_back(argv[i][0] == '-' ? std::string("./") + argv[i] : std::string(argv[i]));
+        } else if (std::strcmp(argv[i], "--") == 0) optionsEnded = true;
+        else if (std::strcmp(argv[i], "--salvage") == 0) options.salvage = true;
         else if (std::strcmp(argv[i], "--force") == 0) options.force = true;
         else if (argv[i][0] == '\0') {
             // An empty file name would name a hidden lock file and nothing else.

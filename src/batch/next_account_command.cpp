@@ -53,12 +53,14 @@ bool RollForward(const std::string& in, std::string out, const std::string& outD
         return false;
     }
     if (out.empty())
-        out = NextAccountFileName((fs::path(outDir) / "x").string(), store->Get(1, 0, 14), plan.accountName);
+        out = NextAccountFileName((fs::path(outDir) / fs::path(in).filename()).string(), store->Get(1, 0, 14),
+                                  plan.accountName);
     if (SameFile(in, out)) {
         std::fprintf(stderr, "tallowby-batch: %s is the input itself; the last account is never replaced; nothing written\n",
                      out.c_str());
         return false;
     }
+    if (!OutputIsWritable(out)) return false;
     std::error_code ec;
     if (fs::exists(fs::symlink_status(out, ec)) && !options.force) {
         std::fprintf(stderr, "tallowby-batch: %s exists; not replaced (--force replaces it)\n", out.c_str());
@@ -112,9 +114,12 @@ int RunNextAccount(const Args& args, const Options& options) {
         return 2;
     }
     if (!outDir.empty()) {
+        // A folder that does not exist yet is made, as by every command with --out-dir.
         std::error_code ec;
+        fs::create_directories(outDir, ec);
         if (!fs::is_directory(outDir, ec)) {
-            std::fprintf(stderr, "tallowby-batch: %s is not a folder; nothing written\n", outDir.c_str());
+            std::fprintf(stderr, "tallowby-batch: %s is not a folder that can be written; nothing written\n",
+                         outDir.c_str());
             return 1;
         }
     }

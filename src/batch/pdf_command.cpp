@@ -7,6 +7,7 @@
 #include "files/atomic_file.h"
 #include "output/pdf_export.h"
 #include "output/print_job.h"
+#include "util/process_folders.h"
 #include "run_process.h"
 #include "warm_office.h"
 
@@ -37,13 +38,20 @@ int Usage() {
 
 // A scratch folder for the print documents, private to the user (they hold a ward's data),
 // removed at the end, also after a stop signal.
+// Named after this process, so that a later run removes what a killed one left.
 struct Scratch {
     fs::path path;
+    std::string why;  // with no path: why there is none
     Scratch() {
         std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "tallowby-batch-XXXXXX").string();
-        if (ec) return;
-        if (::mkdtemp(pattern.data())) path = pattern;  // created 0700
+        const fs::path tmp = fs::temp_directory_path(ec);
+        if (ec) {
+            const char* named = std::getenv("TMPDIR");
+            why = "the folder for temporary files (TMPDIR=" + std::string(named ? named : "") + ") does not exist";
+            return;
+        }
+        path = MakeProcessFolder(tmp.string(), "tallowby-batch-");  // created 0700
+        if (path.empty()) why = "no scratch folder can be made in " + tmp.string();
     }
     ~Scratch() {
         std::error_code ec;
@@ -133,10 +141,12 @@ int RunPdf(const Args& args, const Options& readOptions) {
 
     Scratch scratch;
     if (scratch.path.empty()) {
-        std::fprintf(stderr, "tallowby-batch: no scratch folder can be made in %s\n",
-                     fs::temp_directory_path().c_str());
+        std::fprintf(stderr, "tallowby-batch: %s; nothing written\n", scratch.why.c_str());
         return 1;
     }
+    // The office's profile and its own temporary files go into the scratch folder too, so that
+    // whatever a killed run leaves in TMPDIR is one folder a later run removes.
+    ::setenv("TMPDIR", scratch.path.c_str(), 1);
     // Several clients into a folder: a warm office starts now, while the clients are read and
     // merged, and converts them one by one; whatever it cannot convert goes to the one-shot run.
     // TLW_WARM_OFFICE=0 leaves it out.
@@ -146,14 +156,18 @@ int RunPdf(const Args& args, const Options& readOptions) {
         warm = std::make_unique<process::WarmOffice>();
         warm->Start();
         const auto limit = std::min<std::chrono::milliseconds>(options.limit, std::chrono::seconds(60));
+        // A stop signal ends the conversion in progress at once; the clients after it are not
+        // given to the office at all.
         options.warm = [&warm, limit](const std::string& document, const std::string& pdf, bool pdfa) {
-            return warm->Convert(document, pdf, pdfa, limit);
+            return !StopFlag().load() && warm->Convert(document, pdf, pdfa, limit, nullptr, &StopFlag());
         };
     }
     bool allWritten = !anyRefused;
     std::vector<PdfJob> jobs;
     std::set<std::string> targets;
-    for (const auto& [in, pdf] : wanted) {
+    for (size_t w = 0; w < wanted.size(); ++w) {
+        const auto& [in, pdf] = wanted[w];
+        if (StopSignal() != 0) return 1;  // stopped while the clients were read: nothing converted
         // The office program names its output after the document: one document name per PDF.
         const std::string stem = fs::path(pdf).stem().string();
         if (!targets.insert(fs::absolute(pdf).lexically_normal().string()).second) {
@@ -171,7 +185,8 @@ int RunPdf(const Args& args, const Options& readOptions) {
             allWritten = false;
             continue;
         }
-        const fs::path folder = scratch.path / std::to_string(jobs.size());
+        // A folder of its own for each client, so that no two messages name one scratch file.
+        const fs::path folder = scratch.path / std::to_string(w + 1);
         std::error_code ec;
         fs::create_directory(folder, ec);
         fs::permissions(folder, fs::perms::owner_all, ec);
@@ -190,7 +205,22 @@ int RunPdf(const Args& args, const Options& readOptions) {
     // just before it is renamed into place.
     options.mayReplace = [&readOptions](const std::string& pdf) { return OutputIsFree(pdf, readOptions); };
     const std::vector<bool> written = ConvertToPdf(jobs, options, process::Runner(&StopFlag()));
-    if (StopSignal() != 0) return 1;  // stopped: main ends with the signal
+    if (StopSignal() != 0) {
+        // Stopped: the PDFs finished before the signal are whole and stay; main then ends with
+        // the signal's status.
+        std::string done, notDone;
+        for (size_t i = 0; i < jobs.size(); ++i) {
+            std::string& list = written[i] ? done : notDone;
+            list += (list.empty() ? "" : ", ") + jobs[i].pdf;
+        }
+        if (jobs.size() == 1 && written[0])
+            std::fprintf(stderr, "tallowby-batch: stopped; %s is complete (it was written before the stop)\n",
+                         done.c_str());
+        else
+            std::fprintf(stderr, "tallowby-batch: stopped; written whole: %s; not written: %s\n",
+                         done.empty() ? "none" : done.c_str(), notDone.empty() ? "none" : notDone.c_str());
+        return 1;
+    }
     for (size_t i = 0; i < jobs.size(); ++i) {
         if (!written[i]) {
             allWritten = false;

@@ -42,6 +42,25 @@ bool ParseItemList(const std::string& list, std::set<int>& rows) {
     return !rows.empty();
 }
 
+bool SplitRowsAndFiles(const Args& args, std::set<int>& rows, Args& files) {
+    bool haveRows = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--all" && !haveRows) {
+            for (int r = 1; r <= 51; ++r) rows.insert(r);
+            haveRows = true;
+        } else if (a == "--items" && !haveRows && i + 1 < args.size()) {
+            if (!ParseItemList(args[++i], rows)) return false;
+            haveRows = true;
+        } else if (!a.empty() && a[0] == '-' && a != "-") {
+            return false;
+        } else {
+            files.push_back(a);
+        }
+    }
+    return haveRows;
+}
+
 void ReportTooLongAnswers(const std::string& in, const TAnswer& store, const MergeState& state,
                           const std::set<int>& rows) {
     if (state.tooLong.empty()) return;
@@ -77,19 +96,13 @@ bool PrintClientToDocument(const std::string& in, const std::set<int>& rows, con
 
 int RunPrint(const Args& args, const Options& options) {
     std::set<int> rows;
-    bool ok = false;
-    if (args.size() == 3 && args[2] == "--all") {
-        for (int r = 1; r <= 51; ++r) rows.insert(r);
-        ok = true;
-    } else if (args.size() == 4 && args[2] == "--items") {
-        ok = ParseItemList(args[3], rows);
-    }
-    if (!ok) {
+    Args files;
+    if (!SplitRowsAndFiles(args, rows, files) || files.size() != 2) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    const std::string& in = args[0];
-    std::string out = args[1];
+    const std::string& in = files[0];
+    std::string out = files[1];
     if (!OutputMayReplace(in, out, true, options) || !OutputIsFree(out, options)) return 1;
     std::string document;
     if (!PrintClientToDocument(in, rows, options, document)) return 1;

@@ -79,7 +79,16 @@ bool HoldsAClientFile(const std::string& path) {
 
 } // namespace
 
+bool OutputIsWritable(const std::string& out) {
+    const std::string refused = OutputRefusal(out);
+    if (refused.empty()) return true;
+    std::fprintf(stderr, "tallowby-batch: %s %s; nothing written (not even with --force)\n", out.c_str(),
+                 refused.c_str());
+    return false;
+}
+
 bool OutputMayReplace(const std::string& in, std::string& out, bool foreign, const Options& options) {
+    if (!OutputIsWritable(out)) return false;
     out = ResolvedPath(out);
     std::error_code ec;
     if (std::filesystem::equivalent(in, out, ec)) {

@@ -14,6 +14,7 @@
 #include "worksheets/worksheet_grid.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace tlw::batch {
@@ -25,8 +26,16 @@ int RunRecalc(const Args& args, const Options& options) {
     }
     const std::string& in = args[0];
     // A link is written through, and locked where its target is. Recalculating a client in
-    // place is allowed: the output is the same client, written atomically.
-    const std::string out = ResolvedPath(args[1]);
+    // place is allowed: the output is the same client, written atomically. Another client
+    // file (two arguments swapped) is replaced only with --force, as by every other command.
+    std::string out = args[1];
+    std::error_code ec;
+    if (std::filesystem::equivalent(in, out, ec)) {
+        if (!OutputIsWritable(out)) return 1;
+        out = ResolvedPath(out);
+    } else if (!OutputMayReplace(in, out, true, options)) {
+        return 1;
+    }
     auto store = std::make_unique<TAnswer>();
     Worksheets sheets;
     if (!ReadInput(in, *store, sheets, options)) return 1;

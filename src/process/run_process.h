@@ -11,7 +11,10 @@ namespace tlw::process {
 
 // Runs argv[0] (looked up on PATH when it has no slash) with the given arguments in a process
 // group of its own, its output collected (at most 64 KiB kept). When the limit passes, or
-// *cancel becomes true, the whole group is ended (TERM, then KILL) and reaped.
+// *cancel becomes true, the whole group is ended (TERM, then KILL) and reaped. The group dies
+// with the caller, even when the caller is killed (SIGKILL): its leader is a small watchdog
+// that the kernel tells of the caller's death. The program's TMPDIR is a folder of the run's
+// own, removed at its end; one a killed caller left is removed by a later run.
 ProcessOutcome Run(const std::vector<std::string>& argv, std::chrono::milliseconds limit,
                    const std::atomic<bool>* cancel = nullptr);
 

@@ -407,7 +407,12 @@ void WarmOffice::Fail() {
     ++failures_;
 }
 
-void WarmOffice::Cancelled() { StopLocked(); }
+// A cancel (the user pressed Ctrl+C) does not wait for the conversion in progress: the
+// converter and the office are ended at once, and what they leave is removed.
+void WarmOffice::Cancelled() {
+    if (pid_ > 0) ::kill(-pid_, SIGKILL);
+    StopLocked();
+}
 
 void WarmOffice::Stop() {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -14,7 +14,11 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -239,6 +243,44 @@ const OutputCase kOutputCases[] = {
     {"PdfTimeoutWithLetters", "", "pdf in.gd6 out.pdf --all --timeout 5abc", 2, "usage", "", "", "out.pdf", ""},
     {"ImportWithADamagedTemplate", "damagedtemplate", "import --template damaged.gd6 old.gd5", 1,
      "damaged.gd6 is damaged; nothing converted", "", "", "old.gd6", ""},
+    // An output that exists and is no regular file is never replaced by one, --force or not:
+    // a device would become a world-readable file of the ward's data.
+    {"PrintOntoADevice", "device", "print in.gd6 node --all", 1,
+     "node is a device, not a regular file; nothing written (not even with --force)", "", "", "", ""},
+    {"PrintToStandardOutputThatIsADevice", "", "print in.gd6 /dev/stdout --all --force", 1,
+     "/dev/stdout is a device, not a regular file", "", "", "", "/dev/null"},
+    {"RecalcOntoAFifoForced", "fifo", "recalc in.gd6 node --force", 1, "node is a FIFO, not a regular file", "", "",
+     "", ""},
+    {"PdfOntoASocketForced", "socket", "pdf in.gd6 node --all --force", 1, "node is a socket, not a regular file", "",
+     "", "", ""},
+    {"PdfOutDirOntoADevice", "pdfdevice", "pdf --out-dir . --all in.gd6 --force", 1,
+     "in.pdf is a device, not a regular file", "", "", "", ""},
+    {"NextAccountOntoAFifoForced", "fifo", "next-account demo.gd6 node --force", 1,
+     "node is a FIFO, not a regular file", "demo.gd6", "", "", ""},
+    {"ImportOntoADeviceForced", "importdevice", "import old.gd5 --force", 1, "old.gd6 is a device, not a regular file",
+     "", "", "", ""},
+    {"PrintOntoAFolder", "folder", "print in.gd6 node --all --force", 1, "node is a directory", "", "", "", ""},
+    // recalc keeps the rule of every other command: another client is replaced only with --force.
+    {"RecalcOverAnotherClient", "other", "recalc in.gd6 other.gd6", 1,
+     "other.gd6 is a client file; not replaced (--force replaces it)", "other.gd6", "", "", ""},
+    {"RecalcOverAPreviousVersionClient", "", "recalc in.gd6 old.gd5", 1, "is a client file", "old.gd5", "", "", ""},
+    {"RecalcOverAnotherClientForced", "other", "recalc in.gd6 other.gd6 --force", 0, "", "", "", "", ""},
+    {"RecalcInPlace", "", "recalc in.gd6 ./in.gd6", 0, "", "", "", "", ""},
+    {"ImportOntoItsOwnInputEvenForced", "", "import --force in.gd6", 1, "is the input in.gd6 itself", "in.gd6", "",
+     "", ""},
+    // In a shared sticky folder (like /tmp) a link another user planted is not followed.
+    {"PrintThroughALinkPlantedInASharedFolder", "planted", "print in.gd6 pub/evil.rtf --all --force", 1,
+     "which another user owns in the shared folder", "secret.txt", "", "", ""},
+    {"PrintThroughOwnLinkInASharedFolder", "ownlink", "print in.gd6 pub/mine.rtf --all", 0, "", "", "secret.txt", "",
+     ""},
+    // "--" ends the options: a file whose name begins with "-" is a file.
+    {"PrintAfterTheEndOfOptions", "dash", "print --all -- -in.gd6 -out.rtf", 0, "", "-in.gd6", "-out.rtf", "", ""},
+    {"CheckAfterTheEndOfOptions", "dash", "check --items 1 -- -in.gd6", 0, "", "-in.gd6", "", "", ""},
+    {"ADashedNameWithoutTheEndOfOptionsIsAnOption", "dash", "print -in.gd6 out.rtf --all", 2, "usage", "", "",
+     "out.rtf", ""},
+    // Every --out-dir makes the folder it names.
+    {"NextAccountOutDirMakesItsFolder", "fifo", "next-account --out-dir made/new demo.gd6", 0, "", "demo.gd6", "",
+     "", ""},
     {"CheckIntoAFullDisk", "", "check in.gd6 --all", 1, "the output could not be written", "", "", "", "/dev/full"},
     {"CheckListsAnAnswerTooLong", "long", "check long.gd6 --items 1", 3, "", "", "", "", ""},
     {"PrintReportsAnAnswerTooLongOnce", "long", "print long.gd6 out.rtf --items 1,2", 0,
@@ -270,6 +312,36 @@ protected:
             WriteAll(dir / "ro.gd6", "a write-protected client");
             fs::permissions(dir / "ro.gd6", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         }
+        const fs::path node = dir / (what == "pdfdevice" ? "in.pdf" : what == "importdevice" ? "old.gd6" : "node");
+        if (what == "device" || what == "pdfdevice" || what == "importdevice") {
+            // A world-writable character device like /dev/null (1, 3).
+            if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "cannot make a device node";
+            ::chmod(node.c_str(), 0666);
+        }
+        if (what == "fifo") {
+            ASSERT_EQ(::mkfifo(node.c_str(), 0600), 0);
+            fs::copy_file(std::string(TLW_BIN_DIR) + "/demo.gd6", dir / "demo.gd6");
+        }
+        if (what == "socket") {
+            socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(node.string().size(), sizeof address.sun_path);
+            std::strcpy(address.sun_path, node.c_str());
+            ASSERT_EQ(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        }
+        if (what == "folder") fs::create_directory(node);
+        if (what == "dash") fs::copy_file(dir / "in.gd6", dir / "-in.gd6");
+        if (what == "planted" || what == "ownlink") {
+            fs::create_directories(dir / "pub");
+            fs::permissions(dir / "pub", fs::perms::all | fs::perms::sticky_bit);
+            WriteAll(dir / "secret.txt", "a file only its owner may read");
+            const fs::path link = dir / "pub" / (what == "planted" ? "evil.rtf" : "mine.rtf");
+            fs::create_symlink(dir / "secret.txt", link);
+            // Another user's link: only root may give a link away.
+            if (what == "planted" && ::lchown(link.c_str(), 4242, 4242) != 0)
+                GTEST_SKIP() << "only root can make a link of another user";
+        }
         if (what == "damagedtemplate") fs::copy_file(kFixtures + "/damaged/bad_flag.gd6", dir / "damaged.gd6");
         if (what == "long") {
             std::string bytes = ReadAll(dir / "in.gd6");
@@ -281,7 +353,12 @@ protected:
         for (const auto& e : fs::recursive_directory_iterator(dir))
             if (e.is_regular_file()) before[e.path()] = ReadAll(e.path());
     }
+    void TearDown() override {
+        if (socketFd >= 0) ::close(socketFd);
+        BatchFiles::TearDown();
+    }
     std::map<fs::path, std::string> before;
+    int socketFd = -1;
 };
 
 TEST_P(UnsafeOutput, IsRefusedOrWrittenWhereItBelongs) {
@@ -305,6 +382,12 @@ TEST_P(UnsafeOutput, IsRefusedOrWrittenWhereItBelongs) {
     if (what == "shared" || what == "sharedlocked") {
         EXPECT_TRUE(fs::is_symlink(dir / "out.rtf")) << "the link stays a link";
     }
+    for (const char* kind : {"device", "pdfdevice", "importdevice", "fifo", "socket", "folder"}) {
+        if (what != kind) continue;
+        const fs::path node = dir / (what == "pdfdevice" ? "in.pdf" : what == "importdevice" ? "old.gd6" : "node");
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(node))) << "the node was replaced by a file";
+        EXPECT_TRUE(fs::exists(fs::symlink_status(node)));
+    }
     if (what == "long") {
         // Listed by check (a fifth column) and reported by print, once per blank.
         const std::string said = std::string(c.args).rfind("check", 0) == 0 ? ReadAll(out) : run.err;
@@ -321,6 +404,23 @@ TEST_P(UnsafeOutput, IsRefusedOrWrittenWhereItBelongs) {
         EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
         EXPECT_EQ(name.find(".tallowby-pdf-"), std::string::npos) << name;
     }
+}
+
+// A TMPDIR that names no folder is named in the message, not a library's error text.
+TEST_F(BatchFiles, AMissingFolderForTemporaryFilesIsNamed) {
+    fs::copy_file(kFixtures + "/recalc/small_client.gd6", dir / "in.gd6");
+    const fs::path errFile = dir / "stderr.txt";
+    const std::string command = "cd " + dir.string() + " && HOME=" + (dir / "home").string() + " TMPDIR=" +
+                                (dir / "gone").string() + " " + TLW_BIN_DIR + "/tallowby-batch pdf in.gd6 out.pdf --all 2>" +
+                                errFile.string();
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    const std::string err = ReadAll(errFile);
+    EXPECT_NE(err.find("the folder for temporary files (TMPDIR=" + (dir / "gone").string() + ") does not exist"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("filesystem error"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir / "out.pdf"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnsafeOutput, ::testing::ValuesIn(kOutputCases),

@@ -136,7 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, NextAccountRefusal,
     ::testing::Values(RefusalCase{"FinalAccount", 12, 4, "Final", "a final account has no next one"},
                       RefusalCase{"NoPeriodEnd", 12, 8, "", "\"Period to\" on 15.8 Guardian's Account, page 1 is empty"},
-                      RefusalCase{"PeriodEndNotADate", 12, 8, "next March", "holds \"next March\", which is not a date"}),
+                      RefusalCase{"PeriodEndNotADate", 12, 8, "next March", "holds \"next March\", which is not a date"},
+                      RefusalCase{"PeriodEndInTheLastYear", 12, 8, "12/31/9999",
+                                  "holds \"12/31/9999\": the next account would end after the year 9999"}),
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST_F(NextAccountBatch, AnExistingOutputOrTheInputItselfIsNotReplaced) {
@@ -169,6 +171,15 @@ TEST_F(NextAccountBatch, OutDirDoesManyClientsAndGoesOnPastARefusedOne) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "new"), fs::directory_iterator()), 2);
 }
 
+TEST_F(NextAccountBatch, AClientWithoutAWardsNameIsNamedAfterItsFile) {
+    Variant("smith.gd6", 1, 14, "");
+    Variant("jones.gd6", 1, 14, "");
+    const BatchResult run = Batch("next-account --out-dir new smith.gd6 jones.gd6");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(dir / "new" / "smith Second Account.gd6")) << run.err;
+    EXPECT_TRUE(fs::exists(dir / "new" / "jones Second Account.gd6")) << run.err;
+}
+
 TEST_F(NextAccountBatch, UsageErrors) {
     for (const char* args : {"next-account", "next-account demo.gd6", "next-account demo.gd6 \"\"",
                              "next-account --out-dir", "next-account demo.gd6 a.gd6 --bogus"})
@@ -195,6 +206,80 @@ TEST_F(NextAccountBatch, ListShowsEveryClientOfTheFolderWithADamagedOneAndItsPro
     EXPECT_NE(all[3].find("\tSecond\t3/12/2028\t"), std::string::npos) << all[3];
     EXPECT_EQ(Batch("list nowhere").status, 1);
 }
+
+// What list says of a file, as opening the file would say it; a line a script can split.
+struct ListCase {
+    const char* name;
+    const char* file;     // the file made in clients/ from the sample (see the test)
+    const char* ward;     // what the Ward column begins with
+    const char* fileCell; // the File column exactly
+};
+
+const ListCase kListCases[] = {
+    {"CutInTheMiddle", "cut.gd6", "damaged: ends early at line ", "clients/cut.gd6"},
+    {"CutNearTheEnd", "end.gd6", "damaged: ends early at line ", "clients/end.gd6"},
+    {"AnAnswerOf70000Characters", "long.gd6", "damaged: line ", "clients/long.gd6"},
+    {"ANulInTheWardsName", "nul.gd6", "Eleanor\\x00Margaret Whitcombe", "clients/nul.gd6"},
+    {"ANewlineInTheFileName", "two\nlines.gd6", "Eleanor Margaret Whitcombe", "\"clients/two\\x0Alines.gd6\""},
+    {"ATabInTheFileName", "tab\there.gd6", "Eleanor Margaret Whitcombe", "\"clients/tab\\x09here.gd6\""},
+    {"ALinkToAClientElsewhere", "linked.gd6", "Eleanor Margaret Whitcombe", "clients/linked.gd6"},
+    {"TwoFoldersDown", "a/b/deep.gd6", "Eleanor Margaret Whitcombe", "clients/a/b/deep.gd6"},
+    {"AFolderReachedThroughALinkLoop", "loop/up/in.gd6", "Eleanor Margaret Whitcombe", "clients/loop/in.gd6"},
+};
+
+class ListFile : public NextAccountBatch, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(ListFile, IsListedAsOpeningItWouldSayAndTheLineCanBeSplit) {
+    const ListCase& c = GetParam();
+    const std::string demo = ReadAll(dir / "demo.gd6");
+    fs::create_directories(dir / "clients");
+    const std::string name = c.file;
+    auto write = [&](const fs::path& p, const std::string& bytes) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << bytes;
+    };
+    std::string bytes = demo;
+    if (name == "cut.gd6") bytes = demo.substr(0, demo.size() * 45 / 100);
+    if (name == "end.gd6") bytes = demo.substr(0, demo.size() - 40);
+    if (name == "long.gd6") bytes.replace(bytes.find("Eleanor"), 7, std::string(70000, 'E'));
+    if (name == "nul.gd6")
+        for (size_t at = bytes.find("Eleanor "); at != std::string::npos; at = bytes.find("Eleanor ", at))
+            bytes[at + 7] = '\0';
+    if (name == "linked.gd6") {
+        write(dir / "elsewhere" / "real.gd6", demo);
+        fs::create_symlink(dir / "elsewhere" / "real.gd6", dir / "clients" / "linked.gd6");
+    } else if (name == "loop/up/in.gd6") {
+        write(dir / "clients" / "loop" / "in.gd6", demo);
+        fs::create_directory_symlink("..", dir / "clients" / "loop" / "up");
+    } else {
+        write(dir / "clients" / name, bytes);
+    }
+    const BatchResult run = Batch("list clients");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    std::vector<std::string> all;
+    while (std::getline(lines, line)) all.push_back(line);
+    ASSERT_EQ(all.size(), 2u) << "one heading and one client: " << run.out;
+    std::vector<std::string> cells;
+    std::istringstream split(all[1]);
+    for (std::string cell; std::getline(split, cell, '\t');) cells.push_back(cell);
+    ASSERT_EQ(cells.size(), 9u) << all[1];
+    EXPECT_EQ(cells[0].rfind(c.ward, 0), 0u) << cells[0];
+    EXPECT_EQ(cells[8], c.fileCell);
+    if (name == "long.gd6") {
+        EXPECT_LT(all[1].size(), 400u) << "the answer itself is not listed";
+        EXPECT_NE(cells[0].find("holds an answer of 70019 characters"), std::string::npos) << cells[0];
+    }
+    // recalc says the same of the damaged ones.
+    if (cells[0].rfind("damaged: ", 0) == 0 && name != "nul.gd6") {
+        const BatchResult recalc = Batch("recalc clients/" + name + " x.gd6");
+        EXPECT_NE(recalc.err.find(cells[0].substr(9)), std::string::npos) << recalc.err << "\n" << cells[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListFile, ::testing::ValuesIn(kListCases),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace
 } // namespace tlw

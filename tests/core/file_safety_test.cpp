@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace tlw {
@@ -206,6 +207,67 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RefusedInput,
                                            ReadCase{"AboveTheLimit", "is 1001 bytes, more than the limit of 1000"},
                                            ReadCase{"NoPermission", "permission denied"}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Outputs that are no regular file, or are reached through a link another user planted in a
+// shared sticky folder: neither the writer nor the rename of another program's file replaces
+// them, and the node stays what it was.
+class RefusedOutput : public FileSafety, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(RefusedOutput, IsNeitherWrittenNorRenamedOverWithTheReasonNamed) {
+    const std::string name = GetParam().name;
+    fs::path p = dir / "out.pdf";
+    if (name == "Fifo") {
+        ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0);
+    }
+    if (name == "Folder") fs::create_directory(p);
+    if (name == "Device" && ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "no mknod";
+    if (name == "LinkToAFifo") {
+        ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0666), 0);
+        fs::create_symlink("pipe", p);
+    }
+    if (name == "PlantedLink") {
+        fs::create_directory(dir / "pub");
+        fs::permissions(dir / "pub", fs::perms::all | fs::perms::sticky_bit);
+        std::ofstream(dir / "secret") << "kept";
+        p = dir / "pub" / "out.pdf";
+        fs::create_symlink(dir / "secret", p);
+        if (::lchown(p.c_str(), 4242, 4242) != 0) GTEST_SKIP() << "only root can make a link of another user";
+    }
+    struct stat before {};
+    ASSERT_EQ(::lstat(p.c_str(), &before), 0);
+    EXPECT_NE(OutputRefusal(p.string()).find(GetParam().why), std::string::npos) << OutputRefusal(p.string());
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(p.string(), "the ward's data", &error));
+    EXPECT_NE(error.find(GetParam().why), std::string::npos) << error;
+    std::ofstream(dir / "made") << "%PDF-";
+    EXPECT_FALSE(MatchReplacedFile((dir / "made").string(), ResolvedPath(p.string()), &error));
+    struct stat after {};
+    ASSERT_EQ(::lstat(p.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    if (name == "PlantedLink") {
+        EXPECT_EQ(Contents(dir / "secret"), "kept");
+    }
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, RefusedOutput,
+                         ::testing::Values(ReadCase{"Device", "is a device, not a regular file"},
+                                           ReadCase{"Fifo", "is a FIFO, not a regular file"},
+                                           ReadCase{"LinkToAFifo", "is a FIFO, not a regular file"},
+                                           ReadCase{"Folder", "is a directory"},
+                                           ReadCase{"PlantedLink", "which another user owns in the shared folder"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(FileSafety, AnOwnLinkInASharedFolderAndAFileOrNothingAreFineOutputs) {
+    fs::create_directory(dir / "pub");
+    fs::permissions(dir / "pub", fs::perms::all | fs::perms::sticky_bit);
+    fs::create_symlink(dir / "target", dir / "pub" / "mine");
+    std::ofstream(dir / "file") << "x";
+    for (const char* name : {"pub/mine", "file", "nothing"})
+        EXPECT_EQ(OutputRefusal((dir / name).string()), "") << name;
+}
 
 TEST_F(FileSafety, AFileAtTheLimitIsReadWhole) {
     std::ofstream(dir / "in.gd6") << std::string(1000, 'x');

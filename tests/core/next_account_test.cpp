@@ -296,7 +296,9 @@ TEST(NextAccountFileNameTest, BesideTheOldFileNamedForTheWardAndTheAccount) {
     EXPECT_EQ(NextAccountFileName("/clients/whitcombe.gd6", "Eleanor M. Whitcombe", "Second"),
               "/clients/Eleanor M. Whitcombe Second Account.gd6");
     EXPECT_EQ(NextAccountFileName("/clients/a.gd6", "A/B: \"C\"", "Third"), "/clients/A-B- -C- Third Account.gd6");
-    EXPECT_EQ(NextAccountFileName("Untitled.gd6", "", "Second"), "Second Account.gd6");
+    // Without a ward's name, the old file's name stands for it: two such clients never meet.
+    EXPECT_EQ(NextAccountFileName("Untitled.gd6", "", "Second"), "Untitled Second Account.gd6");
+    EXPECT_EQ(NextAccountFileName("/clients/smith.gd6", "  ", "Third"), "/clients/smith Third Account.gd6");
 }
 
 } // namespace

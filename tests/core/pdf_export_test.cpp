@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace tlw {
 namespace {
@@ -147,6 +149,45 @@ TEST_F(PdfExportTest, AReplacedPdfKeepsItsModeAndAWriteProtectedOneStays) {
     ASSERT_EQ(errors.Codes(), std::vector<int>{21535});
     EXPECT_NE(errors.Reports()[0].detail.find("write-protected"), std::string::npos) << errors.Reports()[0].detail;
     EXPECT_EQ(OutFiles(), (std::vector<std::string>{"Kept.pdf", "Locked.pdf"}));
+}
+
+// A PDF the warm office made is put in place by the same rules as one of the one-shot run:
+// through a link (which stays), keeping the replaced PDF's mode, asking about a lock, and
+// never over a FIFO or a write-protected file.
+TEST_F(PdfExportTest, APdfOfTheWarmOfficeIsPutInPlaceByTheSameRules) {
+    fs::create_directories(dir / "shared");
+    const fs::path target = dir / "shared/A.pdf";
+    std::ofstream(target) << "%PDF-1.4 old\n%%EOF\n";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(target, dir / "out/A.pdf");
+    ASSERT_EQ(::mkfifo((dir / "out/B.pdf").c_str(), 0666), 0);
+    std::vector<std::string> asked;
+    options.mayReplace = [&](const std::string& pdf) {
+        asked.push_back(pdf);
+        return true;
+    };
+    options.warm = [](const std::string&, const std::string& pdf, bool) {
+        std::ofstream(pdf) << "%PDF-1.7 warm\n%%EOF\n";
+        return true;
+    };
+    ErrorRecorder errors;
+    const auto written = ConvertToPdf({{(dir / "a.rtf").string(), (dir / "out/A.pdf").string()},
+                                       {(dir / "b.rtf").string(), (dir / "out/B.pdf").string()}},
+                                      options, [](const auto&, auto) {
+                                          ADD_FAILURE() << "the one-shot run is not needed";
+                                          return ProcessOutcome{};
+                                      });
+    EXPECT_EQ(written, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(fs::is_symlink(dir / "out/A.pdf")) << "the link stays a link";
+    EXPECT_EQ(Contents(target), "%PDF-1.7 warm\n%%EOF\n");
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_NE(std::find(asked.begin(), asked.end(), target.string()), asked.end())
+        << "the lock is looked for beside the target";
+    EXPECT_TRUE(fs::is_fifo(dir / "out/B.pdf")) << "the FIFO is not replaced by a file";
+    ASSERT_EQ(errors.Codes(), std::vector<int>{21535});
+    EXPECT_NE(errors.Reports()[0].detail.find("is a FIFO, not a regular file"), std::string::npos)
+        << errors.Reports()[0].detail;
+    EXPECT_EQ(OutFiles(), (std::vector<std::string>{"A.pdf", "B.pdf"})) << "no scratch stays";
 }
 
 struct FailureCase {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tlw::process {
@@ -75,6 +76,46 @@ TEST(RunProcess, CancellingEndsTheRun) {
     const auto outcome = process::Run({"sleep", "60"}, 60s, &cancel);
     stopper.join();
     EXPECT_EQ(outcome.status, ProcessOutcome::Status::Cancelled);
+}
+
+// The program runs with a TMPDIR of its own (where the office leaves its lu*.tmp folders),
+// removed at the end; when the caller is killed outright, the program and everything it
+// started end with it, and the next run removes the folder the killed one left.
+TEST(RunProcess, TheRunDiesWithAKilledCallerAndItsTemporaryFolderIsRemovedLater) {
+    const fs::path tmp = fs::temp_directory_path() / ("tlw-runtmp-" + std::to_string(::getpid()));
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedTmp = saved ? saved : "";
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    const fs::path said = tmp.parent_path() / ("tlw-runsaid-" + std::to_string(::getpid()));
+    fs::remove(said);
+
+    const auto ok = process::Run({"sh", "-c", "touch \"$TMPDIR/lu123.tmp\"; echo \"$TMPDIR\""}, 10s);
+    ASSERT_EQ(ok.exitCode, 0) << ok.output;
+    EXPECT_NE(ok.output.find((tmp / "tallowby-run-").string()), std::string::npos) << ok.output;
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the run's folder is removed with what the program left in it";
+
+    const pid_t caller = ::fork();
+    ASSERT_GE(caller, 0);
+    if (caller == 0) {
+        process::Run({"sh", "-c", "sleep 60 & echo $! > '" + said.string() + "'; wait"}, 60s);
+        ::_exit(0);
+    }
+    const pid_t sleeper = ReadPid(said);
+    ASSERT_GT(sleeper, 0);
+    ::kill(caller, SIGKILL);
+    ::waitpid(caller, nullptr, 0);
+    for (int i = 0; i < 100 && Alive(sleeper); ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(Alive(sleeper)) << "the program outlived the caller that was killed";
+    EXPECT_FALSE(fs::is_empty(tmp)) << "the killed caller left its run's folder";
+    process::Run({"true"}, 10s);
+    EXPECT_TRUE(fs::is_empty(tmp)) << "a later run removes what a killed run left";
+
+    if (saved) ::setenv("TMPDIR", savedTmp.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    fs::remove_all(tmp);
+    fs::remove(said);
 }
 
 } // namespace

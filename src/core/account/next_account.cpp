@@ -271,6 +271,11 @@ NextAccountPlan PlanNextAccount(const TAnswer& store, const Worksheets& sheets, 
                      Trim(name).empty() ? "the account has no name: type the new account's name (Second, Third, ...)"
                                         : "\"" + Trim(name) + "\" is kept: type the new account's name");
     }
+    if (oldTo->year >= 9999) {
+        plan.refusal = "\"" + toLabel + "\" on " + form + " holds \"" + oldToText +
+                       "\": the next account would end after the year 9999, which no date can hold.";
+        return plan;
+    }
     const Date from = DayAfter(*oldTo);
     const Date to = OneYearAfter(*oldTo);
     planner.Change(kAccountPage, 0, kPeriodFrom, FormatShortDate(from));
@@ -327,6 +332,8 @@ void ApplyNextAccount(const NextAccountPlan& plan, TAnswer& store, Worksheets& s
 std::string NextAccountFileName(const std::string& oldPath, std::string_view ward, std::string_view accountName) {
     namespace fs = std::filesystem;
     std::string base = Trim(ward);
+    // No ward's name: the old file's name, so that two such clients do not meet in one file.
+    if (base.empty()) base = std::filesystem::path(oldPath).stem().string();
     const std::string account = Trim(accountName);
     if (!account.empty()) base += (base.empty() ? "" : " ") + account + " Account";
     const std::string file = FileNameFromText(base) + ".gd6";

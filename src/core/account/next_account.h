@@ -91,7 +91,8 @@ Date OneYearAfter(const Date& d);
 // "2026" -> "2027", "3/13/2027 to 3/12/2028" -> "3/13/2028 to 3/12/2029".
 std::string AdvanceYearsInText(std::string_view text);
 
-// The new client's file name beside the old one: "<ward> <Second> Account.gd6" in the old
+// The new client's file name beside the old one: "<ward> <Second> Account.gd6" (without a
+// ward's name, the old file's name stands for it) in the old
 // file's folder ("" for an untitled old client: the working folder is not guessed).
 std::string NextAccountFileName(const std::string& oldPath, std::string_view ward, std::string_view accountName);
 

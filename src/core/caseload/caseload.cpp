@@ -1,6 +1,8 @@
 #include "caseload/caseload.h"
 
 #include "answers/answer_store.h"
+#include "files/atomic_file.h"
+#include "files/client_file.h"
 #include "files/line_reader.h"
 #include "files/lock_file.h"
 #include "util/cp1252.h"
@@ -9,9 +11,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 
 namespace tlw {
@@ -61,29 +63,58 @@ std::string Kind(const std::vector<std::string>& gi) {
 
 } // namespace
 
+namespace {
+
+// Walks the folder and every folder below it, links followed; each folder (by device and
+// inode) is walked once, so a link back up or two links to one folder end.
+void Walk(const fs::path& dir, bool top, std::set<std::pair<dev_t, ino_t>>& seen, std::vector<std::string>& files,
+          std::vector<std::string>* folders) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second) return;
+    std::error_code e;
+    fs::directory_iterator it(dir, e);
+    if (e) {
+        if (!top) files.push_back(dir.string());  // listed as a folder that cannot be read
+        return;
+    }
+    if (folders) folders->push_back(dir.string());
+    std::vector<fs::path> below;
+    for (fs::directory_iterator end; !e && it != end; it.increment(e)) {
+        const fs::path& p = it->path();
+        std::error_code te;
+        if (it->is_directory(te)) {
+            below.push_back(p);
+            continue;
+        }
+        if (!IsClientFileName(p)) continue;
+        if (top && Lower(p.filename().string()) == "default.gd6") continue;
+        files.push_back(p.string());  // also a link to nothing or a FIFO: listed with its problem
+    }
+    std::sort(below.begin(), below.end());
+    for (const fs::path& sub : below) Walk(sub, false, seen, files, folders);
+}
+
+} // namespace
+
 std::vector<std::string> ListClientFiles(const std::string& folder) {
     std::vector<std::string> files;
-    std::error_code ec;
-    const auto add = [&](const fs::path& dir, bool top) {
-        std::error_code e;
-        for (fs::directory_iterator it(dir, e), end; !e && it != end; it.increment(e)) {
-            const fs::path& p = it->path();
-            std::error_code te;
-            if (!it->is_regular_file(te) || !IsClientFileName(p)) continue;
-            if (top && Lower(p.filename().string()) == "default.gd6") continue;
-            files.push_back(p.string());
-        }
-    };
-    add(folder, true);
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code de;
-        if (it->is_directory(de) && !it->is_symlink(de)) add(it->path(), false);
-    }
+    std::set<std::pair<dev_t, ino_t>> seen;
+    Walk(folder, true, seen, files, nullptr);
     std::sort(files.begin(), files.end());
     return files;
 }
 
-CaseloadEntry ReadCaseloadEntryFrom(std::string_view bytes) {
+std::vector<std::string> ListCaseloadFolders(const std::string& folder) {
+    std::vector<std::string> files, folders;
+    std::set<std::pair<dev_t, ino_t>> seen;
+    Walk(folder, true, seen, files, &folders);
+    return folders;
+}
+
+namespace {
+
+// The columns, from the first pages only (up to the account's first sheet).
+CaseloadEntry ReadFirstPages(std::string_view bytes) {
     CaseloadEntry entry;
     LineReader in(bytes);
     std::string_view line;
@@ -145,6 +176,21 @@ CaseloadEntry ReadCaseloadEntryFrom(std::string_view bytes) {
     return entry;
 }
 
+} // namespace
+
+CaseloadEntry ReadCaseloadEntryFrom(std::string_view bytes) {
+    CaseloadEntry entry = ReadFirstPages(bytes);
+    if (!entry.problem.empty() && entry.problem.rfind("not a client file", 0) == 0) return entry;
+    // The whole file is checked as opening it checks it: a file cut after its first pages, or
+    // one with an answer longer than any blank, is no healthy client.
+    std::string what;
+    const ClientFileDamage damage = CheckClientFile(bytes, &what);
+    if (damage.notAClientFile) entry.problem = "not a client file (" + what + ")";
+    else if (damage.blockUnreadable) entry.problem = "damaged: line " + std::to_string(damage.stoppedAtLine) + " could not be read";
+    else if (damage.Any()) entry.problem = "damaged: " + what;
+    return entry;
+}
+
 CaseloadEntry ReadCaseloadEntry(const std::string& path) {
     CaseloadEntry entry;
     struct stat st {};
@@ -153,21 +199,21 @@ CaseloadEntry ReadCaseloadEntry(const std::string& path) {
         entry.problem = "cannot be read: " + std::error_code(errno, std::generic_category()).message();
         return entry;
     }
-    std::string bytes;
-    if (!S_ISREG(st.st_mode)) {
-        entry.problem = "not a file";
-    } else if (static_cast<std::uintmax_t>(st.st_size) > kLargestClientFile) {
-        entry.problem = "not a client file (larger than 64 MB)";
+    if (S_ISDIR(st.st_mode)) {
+        // A folder of the client folder that cannot be read: its clients cannot be listed.
+        std::error_code ec;
+        fs::directory_iterator probe(path, ec);
+        entry.problem = "folder cannot be read: " + (ec ? ec.message() : std::string("unknown reason"));
     } else {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
-            entry.problem = "cannot be read: " + std::error_code(errno, std::generic_category()).message();
-        } else {
-            bytes.resize(static_cast<size_t>(st.st_size));
-            file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            bytes.resize(static_cast<size_t>(file.gcount()));
-            entry = ReadCaseloadEntryFrom(bytes);
-        }
+        std::string why;
+        if (const std::optional<std::string> bytes = ReadRegularFile(path, kLargestClientFile, &why))
+            entry = ReadCaseloadEntryFrom(*bytes);
+        else if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > kLargestClientFile)
+            entry.problem = "not a client file (larger than 64 MB)";
+        else if (!S_ISREG(st.st_mode))
+            entry.problem = "not a file";
+        else
+            entry.problem = "cannot be read: " + why;
     }
     entry.path = path;
     entry.saved = st.st_mtime;
@@ -198,7 +244,53 @@ std::string SavedText(std::time_t t) {
     return buf;
 }
 
-std::string CaseloadCell(const CaseloadEntry& e, CaseloadColumn column) {
+namespace {
+
+// Control characters as \xNN, so that none can cut, split or hide a cell.
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7f) {
+            static const char* hex = "0123456789ABCDEF";
+            out += "\\x";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string RawCell(const CaseloadEntry& e, CaseloadColumn column);
+
+} // namespace
+
+std::string CaseloadCell(const CaseloadEntry& e, CaseloadColumn column) { return Escaped(RawCell(e, column)); }
+
+std::string CaseloadFileCell(const std::string& path) {
+    if (Escaped(path) == path && (path.empty() || path[0] != '"')) return path;
+    std::string quoted = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '\\') quoted.push_back('\\');
+        quoted.push_back(c);
+    }
+    return Escaped(quoted) + "\"";
+}
+
+std::vector<std::string> CaseloadListCells(const CaseloadEntry& e) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < static_cast<int>(CaseloadColumn::kCount); ++c) {
+        const auto column = static_cast<CaseloadColumn>(c);
+        cells.push_back(column == CaseloadColumn::File ? CaseloadFileCell(e.path) : CaseloadCell(e, column));
+    }
+    return cells;
+}
+
+namespace {
+
+std::string RawCell(const CaseloadEntry& e, CaseloadColumn column) {
     switch (column) {
     case CaseloadColumn::Ward: return e.problem.empty() ? e.ward : e.problem;
     case CaseloadColumn::CaseNumber: return e.caseNumber;
@@ -214,11 +306,13 @@ std::string CaseloadCell(const CaseloadEntry& e, CaseloadColumn column) {
     return {};
 }
 
+} // namespace
+
 std::string CaseloadLine(const std::vector<std::string>& cells) {
     std::string out;
     for (size_t i = 0; i < cells.size(); ++i) {
         if (i) out.push_back('\t');
-        for (char c : cells[i]) out.push_back(c == '\t' || c == '\r' || c == '\n' ? ' ' : c);
+        out += Escaped(cells[i]);
     }
     return out;
 }

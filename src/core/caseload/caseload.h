@@ -1,7 +1,9 @@
-// The office's caseload: one line for each client file in the client folder and its
-// subfolders (one level down), read from the first pages of each file only, so that a
-// thousand clients are listed in a moment. A file that cannot be read is listed with its
-// problem; the list never fails because of one file.
+// The office's caseload: one line for each client file in the client folder and in every
+// folder below it. The columns come from each file's first pages; the rest of the file is
+// only checked as opening it would check it (its line count, its end, its answers' lengths),
+// so a cut file is never listed as a healthy client. A file or folder that cannot be read is
+// listed with its problem; the list never fails because of one file. The window and the
+// batch program list by the same rule.
 #pragma once
 
 #include <ctime>
@@ -25,11 +27,17 @@ struct CaseloadEntry {
     friend bool operator==(const CaseloadEntry&, const CaseloadEntry&) = default;
 };
 
-// The client files (*.gd6, any case) of the folder and of its subfolders one level down,
-// sorted by path; the template client file default.gd6 of the folder itself is not a client.
+// The client files (*.gd6, any case) of the folder and of every folder below it, sorted by
+// path; the template client file default.gd6 of the folder itself is not a client. Symbolic
+// links to files and folders are followed; a folder reached twice (a loop of links, two links
+// to one folder) is walked once. A folder below that cannot be read is in the list too (its
+// line then says so), as is a *.gd6 that is a link to nothing.
 std::vector<std::string> ListClientFiles(const std::string& folder);
+// The folders ListClientFiles walks (the folder first), for a window that watches them.
+std::vector<std::string> ListCaseloadFolders(const std::string& folder);
 
-// One file's line: its first pages are read (up to the account's first sheet), not the whole.
+// One file's line (or a folder's that cannot be read): its columns from its first pages
+// (up to the account's first sheet), its problem from the whole file.
 CaseloadEntry ReadCaseloadEntry(const std::string& path);
 // The lines of the first pages of a client file's bytes (the file name and time are the
 // caller's): what ReadCaseloadEntry reads, for files already in memory.
@@ -41,8 +49,15 @@ std::vector<CaseloadEntry> ReadCaseload(const std::string& folder);
 // The columns, the same in the window and in the batch program's tab-separated list.
 enum class CaseloadColumn { Ward, CaseNumber, County, Kind, Account, PeriodEnd, Saved, OpenBy, File, kCount };
 std::vector<std::string> CaseloadHeadings();
+// A cell's text; control characters (a NUL, a tab, a line break) as \xNN.
 std::string CaseloadCell(const CaseloadEntry& entry, CaseloadColumn column);
-// The cells joined by tabs (tabs inside a cell become blanks).
+// The File column of the tab-separated list: the path as it is, or, when it holds a control
+// character (or begins with a quote), in double quotes with \" and \\ and control characters
+// as \xNN, so that a script can tell every file from every other.
+std::string CaseloadFileCell(const std::string& path);
+// The cells of one line of the tab-separated list.
+std::vector<std::string> CaseloadListCells(const CaseloadEntry& entry);
+// The cells joined by tabs (control characters inside a cell, tabs among them, as \xNN).
 std::string CaseloadLine(const std::vector<std::string>& cells);
 // "3/12/2027 4:05 PM", local time, as the program writes dates; "" for none.
 std::string SavedText(std::time_t t);

@@ -80,11 +80,45 @@ unsigned CurrentUmask() {
     return mask & 0777;
 }
 
+namespace {
+
+// A link in a shared folder (world-writable and sticky, like /tmp) that belongs to neither
+// this user nor the folder's owner: the kernel's rule for protected links, which a path
+// resolved by hand must keep too.
+bool Planted(const std::string& link, const struct stat& st) {
+    struct stat dir {};
+    return ::stat(FolderOf(link).c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH) &&
+           st.st_uid != ::geteuid() && st.st_uid != dir.st_uid;
+}
+
+} // namespace
+
+std::string OutputRefusal(const std::string& path) {
+    // The kind as the kernel sees it, every link followed (/dev/stdout is the pipe it names).
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return KindFailure(st.st_mode);
+    std::string p = path;
+    for (int i = 0; i < 40; ++i) {
+        struct stat link {};
+        if (::lstat(p.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return {};
+        const std::string folder = FolderOf(p);
+        if (Planted(p, link))
+            return "is reached through the symbolic link " + p + ", which another user owns in the shared folder " +
+                   folder + "; it is not followed";
+        std::vector<char> target(PATH_MAX + 1);
+        const ssize_t n = ::readlink(p.c_str(), target.data(), target.size() - 1);
+        if (n <= 0) return {};
+        const std::string to(target.data(), static_cast<size_t>(n));
+        p = to[0] == '/' ? to : folder + "/" + to;
+    }
+    return {};
+}
+
 std::string ResolvedPath(const std::string& path) {
     std::string p = path;
     for (int i = 0; i < 40; ++i) {
         struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || Planted(p, st)) return p;
         std::vector<char> target(PATH_MAX + 1);
         const ssize_t n = ::readlink(p.c_str(), target.data(), target.size() - 1);
         if (n <= 0) return p;
@@ -110,6 +144,10 @@ std::string WriteProtectedText(const std::string& path) { return path + " is wri
 } // namespace
 
 bool MatchReplacedFile(const std::string& made, const std::string& target, std::string* error) {
+    if (const std::string refused = OutputRefusal(target); !refused.empty()) {
+        if (error) *error = target + " " + refused + "; it was left as it was";
+        return false;
+    }
     struct stat old {};
     if (::stat(target.c_str(), &old) != 0) {
         ::chmod(made.c_str(), 0666 & ~CurrentUmask());
@@ -138,6 +176,8 @@ bool WriteFileAtomically(const std::string& givenPath, std::string_view bytes, s
         if (error) *error = why;
         return false;
     };
+    if (const std::string refused = OutputRefusal(givenPath); !refused.empty())
+        return fail(givenPath + " " + refused + "; nothing was written");
     // Through a symbolic link to the file it names: replacing the link would leave its
     // target stale.
     const std::string path = ResolvedPath(givenPath);

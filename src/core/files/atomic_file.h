@@ -54,8 +54,18 @@ bool MatchReplacedFile(const std::string& made, const std::string& target, std::
 void SetAtomicWriteStopFlag(const std::atomic<bool>* stop);
 
 // The file a path names once symbolic links at its last component are followed (the target
-// need not exist). The path itself when it is no link; after 40 links, the path unchanged.
+// need not exist). The path itself when it is no link; after 40 links, the path unchanged. A
+// link planted in a shared folder (see OutputRefusal) is not followed: the path ends there.
 std::string ResolvedPath(const std::string& path);
+
+// Why `path` may not be written as an output, as the end of a sentence naming it; "" when it
+// may. Two kinds of path are refused whatever the caller is told to force:
+//  - one that exists and is no regular file (a device, a FIFO, a socket, a folder): writing
+//    would replace the node by a file, or write the ward's data into a pipe or device;
+//  - one reached through a symbolic link that lies in a shared folder (world-writable and
+//    sticky, like /tmp) and belongs to neither this user nor the folder's owner: another user
+//    may have planted it to make this program write over a file of theirs choosing.
+std::string OutputRefusal(const std::string& path);
 
 // Reads a whole file; empty when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::string& path);

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace tlw {
 namespace {
@@ -155,15 +157,21 @@ std::string WriteClientFile(TAnswer& store, const Worksheets& worksheets) {
     return out;
 }
 
-bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& worksheets, ClientFileDamage* damage) {
-    ClientFileDamage ignored;
-    ClientFileDamage& found = damage ? *damage : ignored;
+namespace {
+
+// Walks a client file's lines as the reader reads them. With a store (and worksheets), keeps
+// what it reads; without, only checks. False when the file is refused or a block cannot be
+// read; `report` then holds the report the reader makes (also for a file that ends early).
+bool WalkClientFile(std::string_view bytes, TAnswer* store, Worksheets* worksheets, ClientFileDamage& found,
+                    std::optional<Refused>& report) {
     found = ClientFileDamage{};
+    report.reset();
     Source in(bytes);
+    std::vector<int> counts(kPageCount);
     try {
         const std::string_view program = in.Next();
         if (program.find("TLW6") == std::string_view::npos && program.find("TLW5") == std::string_view::npos) {
-            ReportError(33010, ShownLine(program));
+            report = Refused{33010, ShownLine(program)};
             found.notAClientFile = true;
             return false;
         }
@@ -184,11 +192,12 @@ bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& workshee
             // not a count: kept, it would turn into some large positive number of copies.
             if (count < std::numeric_limits<int>::min())
                 throw Refused{33020, "line " + std::to_string(in.Line()) + " holds an impossible page count"};
-            store.PgCt(p) = static_cast<int>(count);
+            counts[static_cast<size_t>(p)] = static_cast<int>(count);
+            if (store) store->PgCt(p) = static_cast<int>(count);
         }
         in.Next();  // "***** Page Data"
         for (int p = 0; p < kPageCount; ++p) {
-            const int count = store.PgCt(p);
+            const int count = counts[static_cast<size_t>(p)];
             for (int c = 0; c <= count; ++c) {
                 in.Next();  // block header
                 const bool dropped = c >= kCopyCount;
@@ -198,37 +207,46 @@ bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& workshee
                     if (text.size() > kAnswerLimit) throw Refused{33020, TooLong(in.Line(), text.size())};
                     const std::optional<long long> flag = ReadInteger(in);
                     if (!flag) {
-                        store.ErrFlag = true;
+                        if (store) store->ErrFlag = true;
                         found.blockUnreadable = true;
                         found.stoppedAtLine = in.Line();
                         return false;
                     }
-                    if (dropped) continue;
-                    if (!text.empty() || !store.Get(p, c, f).empty()) store.Set(p, c, f, Cp1252ToUtf8(text));
-                    store.SetOvRide(p, c, f, *flag != 0);
+                    if (dropped || !store) continue;
+                    if (!text.empty() || !store->Get(p, c, f).empty()) store->Set(p, c, f, Cp1252ToUtf8(text));
+                    store->SetOvRide(p, c, f, *flag != 0);
                 }
             }
         }
-        store.VersionNo = 6.13;
+        if (store) store->VersionNo = 6.13;
 
-        for (WorksheetGrid* grid : {&worksheets.ASchedList, &worksheets.ESchedList, &worksheets.TSchedList}) {
+        static const Worksheets kEmpty;  // the column counts, for a check that keeps nothing
+        const WorksheetGrid* shapes[] = {&kEmpty.ASchedList, &kEmpty.ESchedList, &kEmpty.TSchedList};
+        WorksheetGrid* grids[] = {worksheets ? &worksheets->ASchedList : nullptr,
+                                  worksheets ? &worksheets->ESchedList : nullptr,
+                                  worksheets ? &worksheets->TSchedList : nullptr};
+        for (int g = 0; g < 3; ++g) {
+            WorksheetGrid* grid = grids[g];
+            const int columns = grid ? grid->ColumnCount() : shapes[g]->ColumnCount();
             in.Next();  // header
             in.Next();  // "Column Count"
             in.Next();  // the column count, ignored
             in.Next();  // "Row Count"
             const long long rows = ReadCount(in, "row count");
-            const long long cells = rows * grid->ColumnCount();
+            const long long cells = rows * columns;
             if (rows < 0 || rows > std::numeric_limits<int>::max() ||
                 static_cast<unsigned long long>(cells) > in.BytesLeft())
                 throw Refused{33020, "line " + std::to_string(in.Line()) + " holds an impossible row count " +
                                          std::to_string(rows)};
-            grid->Clear();
-            grid->SetRowCount(static_cast<int>(rows));
-            for (int col = 0; col < grid->ColumnCount(); ++col)
+            if (grid) {
+                grid->Clear();
+                grid->SetRowCount(static_cast<int>(rows));
+            }
+            for (int col = 0; col < columns; ++col)
                 for (int row = 0; row < rows; ++row) {
                     const std::string_view cell = in.Next();
                     if (cell.size() > kAnswerLimit) throw Refused{33020, TooLong(in.Line(), cell.size())};
-                    grid->Cell(col, row) = Cp1252ToUtf8(cell);
+                    if (grid) grid->Cell(col, row) = Cp1252ToUtf8(cell);
                 }
         }
     } catch (const Refused& refused) {
@@ -236,15 +254,33 @@ bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& workshee
             found.refused = true;
             found.stoppedAtLine = in.Line();
         }
-        ReportError(refused.code, refused.detail);
+        report = refused;
         return false;
     }
     if (in.EndedEarly()) {
         found.endedEarly = true;
         found.firstMissingLine = in.FirstMissing();
-        ReportError(33020, "ends early at line " + std::to_string(in.FirstMissing()));
+        report = Refused{33020, "ends early at line " + std::to_string(in.FirstMissing())};
     }
     return true;
+}
+
+} // namespace
+
+bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& worksheets, ClientFileDamage* damage) {
+    ClientFileDamage ignored;
+    std::optional<Refused> report;
+    const bool read = WalkClientFile(bytes, &store, &worksheets, damage ? *damage : ignored, report);
+    if (report) ReportError(report->code, report->detail);
+    return read;
+}
+
+ClientFileDamage CheckClientFile(std::string_view bytes, std::string* what) {
+    ClientFileDamage found;
+    std::optional<Refused> report;
+    WalkClientFile(bytes, nullptr, nullptr, found, report);
+    if (what) *what = report ? report->detail : std::string();
+    return found;
 }
 
 bool ReadClientFileAt(const std::string& path, TAnswer& store, Worksheets& worksheets, ClientFileDamage* damage) {

@@ -41,6 +41,11 @@ struct ClientFileDamage {
 bool ReadClientFile(std::string_view bytes, TAnswer& store, Worksheets& worksheets,
                     ClientFileDamage* damage = nullptr);
 
+// Checks a file's bytes exactly as ReadClientFile reads them, keeping nothing and reporting
+// nothing: what is wrong with the file, and in `what` the sentence the reader would report
+// ("ends early at line 9611", "line 9 holds an answer of 70000 characters, ..."), or "".
+ClientFileDamage CheckClientFile(std::string_view bytes, std::string* what = nullptr);
+
 // Opens and reads a file; a file that cannot be opened, is no regular file or is larger than
 // kClientFileLimit reports 33020 with its path and the reason, without reading it.
 bool ReadClientFileAt(const std::string& path, TAnswer& store, Worksheets& worksheets,

@@ -1,5 +1,7 @@
 #include "output/pdf_export.h"
 
+#include "util/process_folders.h"
+
 #include "errors/report_error.h"
 #include "files/atomic_file.h"
 
@@ -31,12 +33,6 @@ bool IsExecutableFile(const fs::path& p) {
 // A new folder with a name no one else has, under parent, that only this user may enter
 // (0700 from the start: the documents and the office profile in it hold a ward's data);
 // empty path when it cannot be made.
-fs::path MakeUniqueFolder(const fs::path& parent, const std::string& prefix) {
-    std::string pattern = (parent / (prefix + "XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) return {};
-    return pattern;
-}
-
 // Flushes a file's contents to disk; false when they cannot be.
 bool FlushFile(const fs::path& p) {
     const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
@@ -164,23 +160,48 @@ std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions
     }
 
     for (const auto& [folder, indices] : byFolder) {
-        ScratchFolder scratch{MakeUniqueFolder(folder, ".tallowby-pdf-")};
-        ScratchFolder profile{MakeUniqueFolder(fs::temp_directory_path(), "tallowby-office-")};
+        // Named after this process: what a run killed outright leaves, a later run removes.
+        ScratchFolder scratch{MakeProcessFolder(folder.string(), ".tallowby-pdf-")};
+        ScratchFolder profile{MakeProcessFolder(fs::temp_directory_path().string(), "tallowby-office-")};
         if (scratch.path.empty() || profile.path.empty()) {
             for (size_t i : indices)
                 ReportError(21535, jobs[i].pdf + " (no scratch folder can be made in " + folder.string() + ")");
             continue;
         }
+        // A PDF made in the scratch folder put in place as any file is written: through a link
+        // to its target, keeping the mode and owner of the PDF it replaces, never over a
+        // write-protected file, a device, a FIFO or a file another program has open.
+        const auto putInPlace = [&](size_t i, const fs::path& made) {
+            const std::string target = ResolvedPath(jobs[i].pdf);
+            if (!FlushFile(made)) {
+                ReportError(21535, jobs[i].pdf + " (it cannot be flushed to disk)");
+                return;
+            }
+            if (options.mayReplace && !options.mayReplace(target)) return;
+            std::string why;
+            if (!MatchReplacedFile(made.string(), target, &why)) {
+                ReportError(21535, jobs[i].pdf + " (" + why + ")");
+                return;
+            }
+            std::error_code ec;
+            fs::rename(made, target, ec);
+            if (ec) {
+                ReportError(21535, jobs[i].pdf + " (" + ec.message() + ")");
+                return;
+            }
+            if (!FlushFolder(fs::path(target).parent_path().empty() ? fs::path(".") : fs::path(target).parent_path())) {
+                ReportError(21535, jobs[i].pdf + " (its folder cannot be flushed to disk)");
+                return;
+            }
+            written[i] = true;
+        };
         // The warm office first; whatever it does not make goes to the one-shot run.
         std::vector<size_t> cold;
         for (size_t i : indices) {
             const fs::path made = scratch.path / (fs::path(jobs[i].document).stem().string() + ".pdf");
             if (options.warm && options.warm(fs::absolute(jobs[i].document).string(), made.string(), options.pdfa) &&
                 LooksLikePdf(made.string())) {
-                std::error_code ec;
-                fs::rename(made, jobs[i].pdf, ec);
-                if (ec) ReportError(21535, jobs[i].pdf + " (" + ec.message() + ")");
-                else written[i] = true;
+                putInPlace(i, made);
                 continue;
             }
             std::error_code ec;
@@ -221,30 +242,7 @@ std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions
                 ReportError(21515, jobs[i].document + " (" + office + ", " + why + ")");
                 continue;
             }
-            // A link at the final name is written through to the file it names.
-            const std::string target = ResolvedPath(jobs[i].pdf);
-            if (!FlushFile(made)) {
-                ReportError(21535, jobs[i].pdf + " (it cannot be flushed to disk)");
-                continue;
-            }
-            if (options.mayReplace && !options.mayReplace(target)) continue;
-            // The PDF it replaces keeps its mode and owner; a write-protected one stays.
-            std::string why;
-            if (!MatchReplacedFile(made.string(), target, &why)) {
-                ReportError(21535, jobs[i].pdf + " (" + why + ")");
-                continue;
-            }
-            std::error_code ec;
-            fs::rename(made, target, ec);
-            if (ec) {
-                ReportError(21535, jobs[i].pdf + " (" + ec.message() + ")");
-                continue;
-            }
-            if (!FlushFolder(fs::path(target).parent_path().empty() ? fs::path(".") : fs::path(target).parent_path())) {
-                ReportError(21535, jobs[i].pdf + " (its folder cannot be flushed to disk)");
-                continue;
-            }
-            written[i] = true;
+            putInPlace(i, made);
         }
     }
     return written;

@@ -223,10 +223,10 @@ void TfrmCaseload::Show(std::vector<CaseloadEntry> entries) {
 }
 
 void TfrmCaseload::WatchFolders() {
-    // The folder, its subfolders and the files listed: a file replaced by a save is a new file.
-    QStringList paths{folder_};
-    QDir dir(folder_);
-    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) paths << dir.filePath(sub);
+    // The folders the list is read from and the files listed: a file replaced by a save is a
+    // new file.
+    QStringList paths;
+    for (const std::string& f : ListCaseloadFolders(folder_.toStdString())) paths << QString::fromStdString(f);
     for (int r = 0; r < model_->rowCount(); ++r) paths << model_->item(r, 0)->data(kPathRole).toString();
     const QStringList old = watcher_->directories() + watcher_->files();
     if (!old.isEmpty()) watcher_->removePaths(old);
