@@ -68,12 +68,14 @@ private slots:
         QVERIFY(list);
         QSignalSpy loaded(list, &TfrmCaseload::Loaded);
         QVERIFY(loaded.wait(10000));
-        QCOMPARE(list->ShownCount(), 4);
+        // The sample client the first start puts in the folder is signed for filing too.
+        QVERIFY2(list->ShownCount() == 5, qPrintable(list->ShownFiles().join(", ")));
         QCOMPARE(Cell(list, 0, CaseloadColumn::Ward), QString("Ann Overdue"));
         QCOMPARE(Cell(list, 0, CaseloadColumn::Status), QString("Overdue"));
         QCOMPARE(Cell(list, 1, CaseloadColumn::Status), QString("Due within 30 days"));
         QCOMPARE(Cell(list, 2, CaseloadColumn::Status), QString("Later"));
         QCOMPARE(Cell(list, 3, CaseloadColumn::Status), QString("None (signed 3/30/2027)"));
+        QCOMPARE(Cell(list, 4, CaseloadColumn::Status), QString("None (signed 3/30/2027)"));
         QCOMPARE(Cell(list, 1, CaseloadColumn::AccountDue), QString::fromStdString(FormatShortDate(AddDays(Today(), 10))));
         QVERIFY2(list->lblStatus->text().contains("1 account overdue, 1 due within 30 days"), qPrintable(list->lblStatus->text()));
 

@@ -7,6 +7,7 @@
 
 #include "caseload/caseload.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>

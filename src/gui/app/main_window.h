@@ -21,6 +21,7 @@
 #include "worksheets/worksheet_grid.h"
 #include "statements/csv_layout.h"
 
+#include <QFrame>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -246,7 +247,7 @@ public:
     // button that opens the Clients list (read in the background; see due_reminder.cpp).
     void StartDueReminder();
     void ShowDueReminder(int overdue, int soon, const Date& today);
-    class QFrame* DueBar = nullptr;
+    QFrame* DueBar = nullptr;
     QLabel* DueBarText = nullptr;
     TfrmCaseload* CaseloadWindow() const { return caseload_; }
     void AssetWorksheetClick();

@@ -14,6 +14,7 @@
 #include "output/text_render.h"
 #include "util/clock.h"
 
+#include <QSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
