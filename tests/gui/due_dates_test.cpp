@@ -106,7 +106,7 @@ private slots:
         win->StartDueReminder();
         for (int i = 0; i < 200 && !(win->DueBar && win->DueBar->isVisible()); ++i) QTest::qWait(25);
         QVERIFY(win->DueBar && win->DueBar->isVisible());
-        QCOMPARE(win->DueBarText->text(), QString("1 account overdue, 1 due within 30 days."));
+        QCOMPARE(win->DueBarText->text(), QString("1 account overdue, 1 due within 30 days. Clients (Ctrl+L) lists them by due date."));
         auto* show = win->DueBar->findChild<QPushButton*>("DueBarShow");
         QVERIFY(show);
         show->click();

@@ -64,9 +64,10 @@ void TfrmMain::ShowDueReminder(int overdue, int soon, const Date& today) {
         DueBarText = new QLabel(DueBar);
         DueBarText->setObjectName("DueBarText");
         DueBarText->setWordWrap(true);
-        auto* show = new QPushButton("Show &Due Accounts", DueBar);
+        // No letter of its own: the page's labels own the Alt letters; Ctrl+L opens the same list.
+        auto* show = new QPushButton("Show Due Accounts", DueBar);
         show->setObjectName("DueBarShow");
-        show->setToolTip("Open the Clients list sorted by the date each account is due");
+        show->setToolTip("Open the Clients list sorted by the date each account is due (Ctrl+L)");
         connect(show, &QPushButton::clicked, this, [this] {
             DueBar->hide();
             ClientsClick();
@@ -86,7 +87,7 @@ void TfrmMain::ShowDueReminder(int overdue, int soon, const Date& today) {
         if (auto* box = qobject_cast<QBoxLayout*>(ReportBar->parentWidget()->layout()))
             box->insertWidget(box->indexOf(ReportBar) + 1, DueBar);
     }
-    const QString said = QString::fromStdString(text) + ".";
+    const QString said = QString::fromStdString(text) + ". Clients (Ctrl+L) lists them by due date.";
     DueBarText->setText(said);
     DueBar->setAccessibleName(said);
     DueBar->show();
