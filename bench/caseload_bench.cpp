@@ -3,6 +3,7 @@
 // its lock and its time), against reading the same files' bytes once and against reading
 // each whole client. Compare BM_ListCaseload with BM_ReadBytesOnce: the list costs a small
 // multiple of the reading it cannot avoid, and stays far under 2 s.
+#include "caseload/calendar.h"
 #include "caseload/caseload.h"
 #include "files/client_file.h"
 
@@ -67,7 +68,47 @@ void BM_OpenEachWholeClient(benchmark::State& state) {
     }
 }
 
+// The same files read without the due dates (no date worked out, no sort): BM_ListCaseload
+// against this is what the due dates cost.
+void BM_ListCaseloadWithoutDueDates(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<tlw::CaseloadEntry> list;
+        for (const std::string& path : tlw::ListClientFiles(Folder().string())) list.push_back(tlw::ReadCaseloadEntry(path));
+        benchmark::DoNotOptimize(list.data());
+    }
+}
+
+// The list sorted by due date, as the Clients window opens it.
+void BM_ListCaseloadByDueDate(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<tlw::CaseloadEntry> list = tlw::ReadCaseload(Folder().string(), 60, tlw::Date{2027, 4, 1});
+        tlw::SortByDueDate(list);
+        benchmark::DoNotOptimize(list.data());
+    }
+}
+
+// The calendar of 1,000 clients' accounts due, from the list already read.
+void BM_ExportCalendar(benchmark::State& state) {
+    std::vector<tlw::CaseloadEntry> list = tlw::ReadCaseload(Folder().string(), 60, tlw::Date{2027, 4, 1});
+    std::vector<tlw::DueAccount> due;
+    for (auto& e : list) {
+        // The sample is signed for filing: here every account counts as not yet filed.
+        e.due = tlw::DueOf({e.account, e.periodEnd, ""}, 60, tlw::Date{2027, 4, 1});
+        due.push_back(tlw::DueAccountOf(e));
+    }
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string ics = tlw::DueCalendar(due, 14, 0);
+        bytes = ics.size();
+        benchmark::DoNotOptimize(ics.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 BENCHMARK(BM_ListCaseload)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ListCaseloadWithoutDueDates)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ListCaseloadByDueDate)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExportCalendar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBytesOnce)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenEachWholeClient)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -32,6 +32,8 @@ PACKAGES=(
   lintian desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
   # bank statements: the OFX library, and its ofxdump to read our OFX fixtures back
   libofx-dev ofx
+  # the office calendar read back in the tests, as calendar programs read it
+  python3-icalendar
 )
 
 missing=()

@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
     // tallowby FILE opens the file.
     const QStringList args = QApplication::arguments();
     const QString file = args.size() > 1 ? args[1] : QString();
-    QTimer::singleShot(0, &window, [&window, file] { window.StartWith(file); });
+    QTimer::singleShot(0, &window, [&window, file] {
+        window.StartWith(file);
+        window.StartDueReminder();
+    });
     return QApplication::exec();
 }

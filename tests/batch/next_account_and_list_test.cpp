@@ -1,11 +1,14 @@
 // tallowby-batch next-account (the sample client rolled into its next accounting year, the
 // refusals, --out-dir, an existing output) and list (the caseload of a folder).
 #include "answers/answer_store.h"
+#include "caseload/due_dates.h"
+#include "output/text_render.h"
 #include "calc/recalc.h"
 #include "files/client_file.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -199,12 +202,80 @@ TEST_F(NextAccountBatch, ListShowsEveryClientOfTheFolderWithADamagedOneAndItsPro
     std::vector<std::string> all;
     while (std::getline(lines, line)) all.push_back(line);
     ASSERT_EQ(all.size(), 4u) << run.out;
-    EXPECT_EQ(all[0], "Ward\tCase number\tCounty\tKind of guardianship\tAccount\tPeriod ends\tLast saved\tOpen by\tFile");
+    EXPECT_EQ(all[0], "Ward\tCase number\tCounty\tKind of guardianship\tAccount\tPeriod ends\tAccount due\tStatus\tLast saved\tOpen by\tFile");
     EXPECT_EQ(all[1].rfind("damaged: ends early at line 5\t", 0), 0u) << all[1];
     EXPECT_EQ(all[2].rfind("Eleanor Margaret Whitcombe\t2026 GA 0147\tDelaware\tIncompetent adult, person and estate\tFirst\t3/12/2027\t", 0), 0u)
         << all[2];
     EXPECT_NE(all[3].find("\tSecond\t3/12/2028\t"), std::string::npos) << all[3];
     EXPECT_EQ(Batch("list nowhere").status, 1);
+}
+
+// The office's calendar: list --format ics and csv read back with the libraries calendar
+// programs and spreadsheets use; --due-within keeps the accounts due soon and overdue.
+TEST_F(NextAccountBatch, TheAccountsDueLeaveAsACalendarAndAList) {
+    fs::create_directories(dir / "clients");
+    const Date today = Today();
+    auto end = [&](int days) { return FormatShortDate(AddDays(today, days)); };
+    // The sample is signed for filing (15.8, second sheet, field 52): variants without it.
+    struct Client {
+        const char* file;
+        const char* ward;
+        std::string periodEnd;
+    };
+    const Client clients[] = {{"overdue.gd6", "Ann Overdue", end(-90)},
+                              {"soon.gd6", "Ben Soon; Jr., \"B\"", end(-50)},
+                              {"later.gd6", "Cy Later", end(100)},
+                              {"none.gd6", "Di None", ""}};
+    for (const Client& c : clients) {
+        Worksheets sheets;
+        auto store = Load(dir / "demo.gd6", sheets);
+        store->Set(1, 0, 14, c.ward);
+        store->Set(12, 0, 8, c.periodEnd);
+        store->Set(13, 0, 52, "");
+        std::string error;
+        ASSERT_TRUE(SaveClientFile((dir / "clients" / c.file).string(), *store, sheets, &error)) << error;
+    }
+    fs::copy_file(dir / "demo.gd6", dir / "clients" / "signed.gd6");
+
+    BatchResult run = Batch("list clients --format ics");
+    ASSERT_EQ(run.status, 0) << run.err;
+    fs::copy_file(dir / "out.txt", dir / "second.ics");
+    run = Batch("list clients --format ics");
+    ASSERT_EQ(run.status, 0) << run.err;
+    fs::copy_file(dir / "out.txt", dir / "third.ics");
+    // Two exports, read by the calendar library: the same events under the same UIDs.
+    const std::string reader = std::string("/usr/bin/python3 ") + TLW_FIXTURES + "/../caseload/read_back.py";
+    const std::string readIcs = "cd '" + dir.string() + "' && " + reader + " ics second.ics third.ics >read.txt 2>&1";
+    ASSERT_EQ(std::system(readIcs.c_str()), 0) << ReadAll(dir / "read.txt");
+    const std::string events = ReadAll(dir / "read.txt");
+    EXPECT_NE(events.find("Ann Overdue: First Account due\t-14 days, 0:00:00"), std::string::npos) << events;
+    EXPECT_NE(events.find("Ben Soon; Jr., \"B\": First Account due"), std::string::npos) << events;
+    EXPECT_NE(events.find("Cy Later: First Account due"), std::string::npos) << events;
+    EXPECT_EQ(events.find("Di None"), std::string::npos) << "no period end: no event";
+    EXPECT_EQ(events.find("Eleanor"), std::string::npos) << "a signed account: no event";
+    EXPECT_NE(events.find("Client file: "), std::string::npos);
+    EXPECT_EQ(std::count(events.begin(), events.end(), '\n'), 3) << events;
+
+    run = Batch("list clients --due-within 30");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\tOverdue\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\tDue within 30 days\t"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Cy Later"), std::string::npos);
+    EXPECT_LT(run.out.find("Ann Overdue"), run.out.find("Ben Soon")) << "sorted by due date";
+
+    run = Batch("list clients --format csv");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string readCsv = "cd '" + dir.string() + "' && " + reader + " csv out.txt >rows.txt 2>&1";
+    ASSERT_EQ(std::system(readCsv.c_str()), 0) << ReadAll(dir / "rows.txt");
+    const std::string rows = ReadAll(dir / "rows.txt");
+    EXPECT_EQ(rows.rfind("Ward | Case number | County | Kind of guardianship | Account | Period ends | Account due | Status |", 0), 0u)
+        << rows;
+    EXPECT_NE(rows.find("Ben Soon; Jr., \"B\" | "), std::string::npos) << rows;
+    EXPECT_NE(rows.find("None (no period end)"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("None (signed 3/30/2027)"), std::string::npos) << rows;
+
+    EXPECT_EQ(Batch("list clients --format pdf").status, 2);
+    EXPECT_EQ(Batch("list clients --due-within soon").status, 2);
 }
 
 // What list says of a file, as opening the file would say it; a line a script can split.
@@ -264,9 +335,9 @@ TEST_P(ListFile, IsListedAsOpeningItWouldSayAndTheLineCanBeSplit) {
     std::vector<std::string> cells;
     std::istringstream split(all[1]);
     for (std::string cell; std::getline(split, cell, '\t');) cells.push_back(cell);
-    ASSERT_EQ(cells.size(), 9u) << all[1];
+    ASSERT_EQ(cells.size(), 11u) << all[1];
     EXPECT_EQ(cells[0].rfind(c.ward, 0), 0u) << cells[0];
-    EXPECT_EQ(cells[8], c.fileCell);
+    EXPECT_EQ(cells[10], c.fileCell);
     if (name == "long.gd6") {
         EXPECT_LT(all[1].size(), 400u) << "the answer itself is not listed";
         EXPECT_NE(cells[0].find("holds an answer of 70019 characters"), std::string::npos) << cells[0];

@@ -29,7 +29,7 @@ TEST(ProgramSettings, WritesCrLfLinesAndKeepsLinesItDoesNotKnow) {
     ProgramSettings s = ParseProgramSettings("Later=abc\r\nPageFade=1\r\n");
     s.pageFade = false;
     EXPECT_EQ(FormatProgramSettings(s), "PageFade=0\r\nRecoveryMinutes=2\r\nPdfA=0\r\nWarmOffice=1\r\nPaperPane=0\r\nPaperForm=0\r\n"
-                                        "Later=abc\r\n");
+                                        "AccountDueDays=60\r\nCalendarAlarmDays=14\r\nDueReminder=1\r\nLater=abc\r\n");
 }
 
 TEST(ProgramSettings, ThePdfAChoiceIsKept) {
@@ -55,6 +55,25 @@ TEST(ProgramSettings, TheWarmOfficeAndThePaperPaneAreKept) {
     EXPECT_EQ(back.paperForm, 12);
     EXPECT_TRUE(back.otherLines.empty());
     EXPECT_EQ(ParseProgramSettings("PaperForm=x1\r\n").paperForm, 0);  // unreadable: the default
+}
+
+TEST(ProgramSettings, TheDueDatesSettingsAreKeptWithinTheirBounds) {
+    ProgramSettings s;
+    s.accountDueDays = 365;
+    s.calendarAlarmDays = 0;
+    s.dueReminder = false;
+    s.dueReminderShown = "2026-12-13";
+    const ProgramSettings back = ParseProgramSettings(FormatProgramSettings(s));
+    EXPECT_EQ(back.accountDueDays, 365);
+    EXPECT_EQ(back.calendarAlarmDays, 0);
+    EXPECT_FALSE(back.dueReminder);
+    EXPECT_EQ(back.dueReminderShown, "2026-12-13");
+    EXPECT_TRUE(back.otherLines.empty());
+    // Out of bounds or unreadable: the defaults.
+    const ProgramSettings odd = ParseProgramSettings("AccountDueDays=9999\r\nCalendarAlarmDays=-1\r\nDueReminderShown=today\r\n");
+    EXPECT_EQ(odd.accountDueDays, 60);
+    EXPECT_EQ(odd.calendarAlarmDays, 14);
+    EXPECT_EQ(odd.dueReminderShown, "");
 }
 
 struct RecoveryCase {

@@ -211,7 +211,7 @@ private slots:
             return row < 0 ? QString("(not listed)") : list->grdClients->model()->index(row, column).data().toString();
         };
         QVERIFY(cellOf(folder + "/broken.gd6", 0).startsWith("damaged: ends early"));
-        QCOMPARE(cellOf(folder + "/closed/older.gd6", 7), QString("open by pat on front-desk"));
+        QCOMPARE(cellOf(folder + "/closed/older.gd6", static_cast<int>(CaseloadColumn::OpenBy)), QString("open by pat on front-desk"));
         QCOMPARE(cellOf(demo, 0), QString("Eleanor Margaret Whitcombe"));
         QCOMPARE(cellOf(demo, 4), QString("First"));
 

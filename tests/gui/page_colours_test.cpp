@@ -127,6 +127,23 @@ private slots:
         QCOMPARE(out.pixelColor(13, 1).alpha(), 0);  // the shape keeps its outline
     }
 
+    // An icon drawn in several colours (a white page with its dark outline, as New and Save
+    // are) keeps its own look on a light toolbar: it is not flattened into a silhouette.
+    void aDrawnIconWithItsOwnOutlineIsKept() {
+        QPixmap page(26, 26);
+        page.fill(Qt::transparent);
+        {
+            QPainter p(&page);
+            p.setPen(QPen(Qt::black, 1));
+            p.setBrush(Qt::white);
+            p.drawRect(5, 2, 16, 22);
+        }
+        const QColor ground(0xef, 0xef, 0xef);
+        const QImage out = ReadableIcon(QIcon(page), ground, QColor(Qt::black)).pixmap(26, 26).toImage();
+        QCOMPARE(out.pixelColor(13, 13).rgb(), QColor(Qt::white).rgb());
+        QCOMPARE(out.pixelColor(5, 13).rgb(), QColor(Qt::black).rgb());
+    }
+
     void contrastRatioFollowsTheDefinition_data() {
         QTest::addColumn<QColor>("a");
         QTest::addColumn<QColor>("b");

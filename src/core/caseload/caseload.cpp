@@ -1,5 +1,7 @@
 #include "caseload/caseload.h"
 
+#include "output/text_render.h"
+
 #include "answers/answer_store.h"
 #include "files/atomic_file.h"
 #include "files/client_file.h"
@@ -26,6 +28,7 @@ constexpr std::uintmax_t kLargestClientFile = 64u << 20;
 constexpr int kGeneralInformation = 1;
 constexpr int kWard = 14, kCaseNumber = 4, kCounty = 0;
 constexpr int kAccountPage = 12, kAccountName = 4, kPeriodTo = 8;
+constexpr int kAccountSummaryPage = 13, kDateSigned = 52;  // the account's second sheet
 
 bool IsClientFileName(const fs::path& p) {
     std::string ext = p.extension().string();
@@ -147,11 +150,12 @@ CaseloadEntry ReadFirstPages(std::string_view bytes) {
         counts[static_cast<size_t>(p)] = *count;
     }
     next();  // "***** Page Data"
-    std::vector<std::string> gi, account;
-    for (int p = 0; p <= kAccountPage; ++p) {
+    std::vector<std::string> gi, account, summary;
+    for (int p = 0; p <= kAccountSummaryPage; ++p) {
         for (long long c = 0; c <= counts[static_cast<size_t>(p)]; ++c) {
             next();  // the block's header
-            const bool wanted = c == 0 && (p == kGeneralInformation || p == kAccountPage);
+            const bool wanted =
+                c == 0 && (p == kGeneralInformation || p == kAccountPage || p == kAccountSummaryPage);
             for (int f = 0; f < TAnswer::FieldCount(p); ++f) {
                 const std::string_view text = next();
                 const std::string_view flag = next();
@@ -160,7 +164,8 @@ CaseloadEntry ReadFirstPages(std::string_view bytes) {
                     entry.problem = "damaged: line " + std::to_string(in.LineNumber()) + " is not an override flag";
                     return entry;
                 }
-                if (wanted) (p == kAccountPage ? account : gi).push_back(Cp1252ToUtf8(text));
+                if (wanted)
+                    (p == kAccountPage ? account : p == kAccountSummaryPage ? summary : gi).push_back(Cp1252ToUtf8(text));
             }
         }
     }
@@ -173,6 +178,7 @@ CaseloadEntry ReadFirstPages(std::string_view bytes) {
     entry.kind = Kind(gi);
     entry.account = at(account, kAccountName);
     entry.periodEnd = at(account, kPeriodTo);
+    entry.signedOn = at(summary, kDateSigned);
     return entry;
 }
 
@@ -222,15 +228,53 @@ CaseloadEntry ReadCaseloadEntry(const std::string& path) {
     return entry;
 }
 
-std::vector<CaseloadEntry> ReadCaseload(const std::string& folder) {
+std::vector<CaseloadEntry> ReadCaseload(const std::string& folder, int dueDays, const Date& today) {
     std::vector<CaseloadEntry> entries;
     for (const std::string& path : ListClientFiles(folder)) entries.push_back(ReadCaseloadEntry(path));
+    SetDueDates(entries, dueDays, today);
     return entries;
 }
 
+void SetDueDates(std::vector<CaseloadEntry>& entries, int dueDays, const Date& today) {
+    for (CaseloadEntry& e : entries)
+        e.due = e.problem.empty() ? DueOf({e.account, e.periodEnd, e.signedOn}, dueDays, today) : AccountDue{};
+}
+
+void SortByDueDate(std::vector<CaseloadEntry>& entries) {
+    auto rank = [](const CaseloadEntry& e) { return !e.problem.empty() ? 2 : e.due.due ? 0 : 1; };
+    std::stable_sort(entries.begin(), entries.end(), [&](const CaseloadEntry& a, const CaseloadEntry& b) {
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
+        if (rank(a) == 0 && *a.due.due != *b.due.due) return *a.due.due < *b.due.due;
+        if (rank(a) == 2) return a.path < b.path;
+        return a.ward < b.ward;
+    });
+}
+
+std::string CaseloadCsv(const std::vector<CaseloadEntry>& entries) {
+    auto field = [](const std::string& text) {
+        if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+        std::string out = "\"";
+        for (char c : text) {
+            if (c == '"') out += '"';
+            out += c;
+        }
+        return out + "\"";
+    };
+    std::string out;
+    const auto headings = CaseloadHeadings();
+    for (size_t i = 0; i < headings.size(); ++i) out += (i ? "," : "") + field(headings[i]);
+    out += "\r\n";
+    for (const CaseloadEntry& e : entries) {
+        for (int c = 0; c < static_cast<int>(CaseloadColumn::kCount); ++c)
+            out += (c ? "," : "") + field(CaseloadCell(e, static_cast<CaseloadColumn>(c)));
+        out += "\r\n";
+    }
+    return out;
+}
+
 std::vector<std::string> CaseloadHeadings() {
-    return {"Ward", "Case number", "County", "Kind of guardianship", "Account", "Period ends", "Last saved", "Open by",
-            "File"};
+    return {"Ward",        "Case number", "County",     "Kind of guardianship", "Account", "Period ends",
+            "Account due", "Status",      "Last saved", "Open by",              "File"};
 }
 
 std::string SavedText(std::time_t t) {
@@ -298,6 +342,10 @@ std::string RawCell(const CaseloadEntry& e, CaseloadColumn column) {
     case CaseloadColumn::Kind: return e.kind;
     case CaseloadColumn::Account: return e.account;
     case CaseloadColumn::PeriodEnd: return e.periodEnd;
+    case CaseloadColumn::AccountDue: return e.due.due ? FormatShortDate(*e.due.due) : std::string();
+    case CaseloadColumn::Status:
+        if (!e.problem.empty()) return {};
+        return e.due.status == DueStatus::None ? "None (" + e.due.why + ")" : DueStatusText(e.due.status);
     case CaseloadColumn::Saved: return SavedText(e.saved);
     case CaseloadColumn::OpenBy: return e.openBy;
     case CaseloadColumn::File: return e.path;

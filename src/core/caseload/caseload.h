@@ -6,6 +6,8 @@
 // batch program list by the same rule.
 #pragma once
 
+#include "caseload/due_dates.h"
+
 #include <ctime>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@ struct CaseloadEntry {
     std::string kind;        // "Incompetent adult, person and estate, limited"
     std::string account;     // 15.8: the account's name and its period's end
     std::string periodEnd;
+    std::string signedOn;    // 15.8, second sheet: the date the account was signed for filing
+    AccountDue due;          // when the account is due (DueDates sets it for the office's setting)
     std::time_t saved = 0;   // the file's last change
     std::string openBy;      // "open by <user> on <host>" while another program holds its lock
     std::string problem;     // not empty: the file cannot be listed, and why
@@ -43,11 +47,21 @@ CaseloadEntry ReadCaseloadEntry(const std::string& path);
 // caller's): what ReadCaseloadEntry reads, for files already in memory.
 CaseloadEntry ReadCaseloadEntryFrom(std::string_view bytes);
 
-// Every client file of the folder, listed.
-std::vector<CaseloadEntry> ReadCaseload(const std::string& folder);
+// Every client file of the folder, listed, with its account's due date (`dueDays` after the
+// period's end, as of `today`).
+std::vector<CaseloadEntry> ReadCaseload(const std::string& folder, int dueDays = 60, const Date& today = Today());
+// The due dates of entries already read, for another setting or another day.
+void SetDueDates(std::vector<CaseloadEntry>& entries, int dueDays, const Date& today);
+// Sorts by due date: overdue and soon first, then later, then the clients with none (by ward),
+// then the files that cannot be read (by file name).
+void SortByDueDate(std::vector<CaseloadEntry>& entries);
+// The list as CSV (UTF-8, a header row of the same columns as the window's), for a spreadsheet.
+std::string CaseloadCsv(const std::vector<CaseloadEntry>& entries);
 
 // The columns, the same in the window and in the batch program's tab-separated list.
-enum class CaseloadColumn { Ward, CaseNumber, County, Kind, Account, PeriodEnd, Saved, OpenBy, File, kCount };
+enum class CaseloadColumn {
+    Ward, CaseNumber, County, Kind, Account, PeriodEnd, AccountDue, Status, Saved, OpenBy, File, kCount
+};
 std::vector<std::string> CaseloadHeadings();
 // A cell's text; control characters (a NUL, a tab, a line break) as \xNN.
 std::string CaseloadCell(const CaseloadEntry& entry, CaseloadColumn column);

@@ -21,6 +21,17 @@ int Switch(std::string_view value) {
     return -1;
 }
 
+// A whole number of at most `digits` digits, or -1.
+int Whole(std::string_view value, size_t digits) {
+    if (value.empty() || value.size() > digits) return -1;
+    int n = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 } // namespace
 
 ProgramSettings ParseProgramSettings(std::string_view text) {
@@ -60,6 +71,17 @@ ProgramSettings ParseProgramSettings(std::string_view text) {
                 else minutes = minutes * 10 + (c - '0');
             }
             if (digits && minutes <= 60) s.recoveryMinutes = minutes;
+        } else if (name == "AccountDueDays") {
+            const int days = Whole(value, 4);
+            if (days >= 0 && days <= 3650) s.accountDueDays = days;
+        } else if (name == "CalendarAlarmDays") {
+            const int days = Whole(value, 3);
+            if (days >= 0 && days <= 365) s.calendarAlarmDays = days;
+        } else if (name == "DueReminder") {
+            const int on = Switch(value);
+            if (on >= 0) s.dueReminder = on == 1;
+        } else if (name == "DueReminderShown") {
+            if (value.size() == 10 && value[4] == '-' && value[7] == '-') s.dueReminderShown = std::string(value);
         } else {
             s.otherLines.emplace_back(line);
         }
@@ -74,6 +96,10 @@ std::string FormatProgramSettings(const ProgramSettings& settings) {
     out += std::string("WarmOffice=") + (settings.warmOffice ? "1" : "0") + "\r\n";
     out += std::string("PaperPane=") + (settings.paperPane ? "1" : "0") + "\r\n";
     out += "PaperForm=" + std::to_string(settings.paperForm) + "\r\n";
+    out += "AccountDueDays=" + std::to_string(settings.accountDueDays) + "\r\n";
+    out += "CalendarAlarmDays=" + std::to_string(settings.calendarAlarmDays) + "\r\n";
+    out += std::string("DueReminder=") + (settings.dueReminder ? "1" : "0") + "\r\n";
+    if (!settings.dueReminderShown.empty()) out += "DueReminderShown=" + settings.dueReminderShown + "\r\n";
     for (const std::string& line : settings.otherLines) out += line + "\r\n";
     return out;
 }

@@ -23,6 +23,16 @@ struct ProgramSettings {
     // "PaperForm": the page whose form the paper pane shows on General Information (0: the
     // form shown last).
     int paperForm = 0;
+    // "AccountDueDays": an account is due this many days after its period ends (0 to 3650;
+    // courts differ).
+    int accountDueDays = 60;
+    // "CalendarAlarmDays": the exported calendar reminds this many days before a due date
+    // (0 to 365; 0 for no reminder).
+    int calendarAlarmDays = 14;
+    // "DueReminder": at start the message bar names the accounts overdue and due soon.
+    bool dueReminder = true;
+    // "DueReminderShown": the day (YYYY-MM-DD) it last did, so that it shows once a day.
+    std::string dueReminderShown;
     std::vector<std::string> otherLines;  // lines of later versions, written back unchanged
 };
 

@@ -63,6 +63,7 @@ TfrmMain::TfrmMain(MainWindowOptions options) : options_(std::move(options)) {
 }
 
 TfrmMain::~TfrmMain() {
+    if (dueReader_.joinable()) dueReader_.join();
     // A window gone without closing (the program stopped) leaves its recovery copy for the
     // next start; the document releases the lock.
     doc_->WaitForRecoveryWriter();

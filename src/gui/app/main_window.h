@@ -21,6 +21,7 @@
 #include "worksheets/worksheet_grid.h"
 #include "statements/csv_layout.h"
 
+#include <QFrame>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -29,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 class QAction;
@@ -241,6 +243,12 @@ public:
     // File > Import Statements: bank statements reviewed and added to the worksheets.
     void ImportStatementsClick();
     void ClientsClick();
+    // At start: the accounts overdue or due within 30 days, said once a day in a bar with a
+    // button that opens the Clients list (read in the background; see due_reminder.cpp).
+    void StartDueReminder();
+    void ShowDueReminder(int overdue, int soon, const Date& today);
+    QFrame* DueBar = nullptr;
+    QLabel* DueBarText = nullptr;
     TfrmCaseload* CaseloadWindow() const { return caseload_; }
     void AssetWorksheetClick();
     void ExpenseWorksheetClick();
@@ -391,6 +399,7 @@ private:
     std::unique_ptr<UserPrompts> ownPrompts_;
     UserPrompts* prompts_ = nullptr;
     QString statementFolder_;  // where the last statements were chosen
+    std::thread dueReader_;    // the start-up reminder's reading of the caseload
     // A statement file read for an import; a CSV file by its saved layout, or one the user maps
     // (and which is saved). Nothing, with `refusal` naming the file, when it cannot be read.
     std::optional<Statement> ReadStatementForImport(const QString& path, std::vector<CsvLayout>& layouts, QString& refusal);

@@ -14,6 +14,7 @@
 #include "output/text_render.h"
 #include "util/clock.h"
 
+#include <QSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -367,7 +368,14 @@ void TfrmMain::PreferencesClick() {
     dlg.chooseFolder = [this, &dlg, &titles](int tag, const QString& current) {
         return prompts_->ChooseFolder(&dlg, titles[tag], current);
     };
+    dlg.spnDueDays->setValue(programSettings.accountDueDays);
+    dlg.cbxDueReminder->setChecked(programSettings.dueReminder);
+    dlg.spnAlarmDays->setValue(programSettings.calendarAlarmDays);
     prompts_->Exec(dlg);
+    programSettings.accountDueDays = dlg.spnDueDays->value();
+    programSettings.dueReminder = dlg.cbxDueReminder->isChecked();
+    programSettings.calendarAlarmDays = dlg.spnAlarmDays->value();
+    if (caseload_) caseload_->SetDueDays(programSettings.accountDueDays, programSettings.calendarAlarmDays);
     // A folder chosen with Change is taken however the dialog is closed (it has no Cancel).
     settings.clientFolder = dlg.lblClientFiles->text().toStdString();
     settings.gd5Folder = dlg.lblGD5Files->text().toStdString();

@@ -68,6 +68,7 @@ void TfrmMain::ClientsClick() {
     FollowClientFolder();
     const QString folder = QString::fromStdString(settings.clientFolder);
     if (caseload_ && caseload_->Folder() == folder) {
+        caseload_->SetDueDays(programSettings.accountDueDays, programSettings.calendarAlarmDays);
         caseload_->Reload();
         caseload_->show();
         caseload_->raise();
@@ -87,6 +88,8 @@ void TfrmMain::ClientsClick() {
         raise();
         activateWindow();
     });
+    caseload_->SetDueDays(programSettings.accountDueDays, programSettings.calendarAlarmDays);
+    caseload_->SetPrompts(prompts_);
     caseload_->show();
 }
 

@@ -1,6 +1,9 @@
 #include "caseload/caseload_window.h"
 
+#include "app/user_prompts.h"
+#include "caseload/calendar.h"
 #include "display/page_colours.h"
+#include "files/atomic_file.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSortFilterProxyModel>
@@ -19,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <ctime>
 
 namespace tlw::gui {
 namespace {
@@ -26,6 +31,10 @@ namespace {
 constexpr int kPathRole = Qt::UserRole + 1;
 constexpr int kSortRole = Qt::UserRole + 2;
 constexpr int kDamagedRole = Qt::UserRole + 3;  // a file that could not be read
+constexpr int kDueColumn = static_cast<int>(CaseloadColumn::AccountDue);
+
+// How a due date sorts: by the date, the clients without one after every date.
+qlonglong DueKey(const CaseloadEntry& e) { return e.due.due ? e.due.due->Serial() : 10'000'000; }
 
 // The list's filter and order: the filter is plain text found in any column (never a
 // pattern), and the files that could not be read stand last in either order, by file name.
@@ -96,7 +105,8 @@ TfrmCaseload::TfrmCaseload(QWidget* parent, QString folder, std::function<void(c
     grdClients->setAccessibleName("Client files");
     grdClients->setModel(proxy_);
     grdClients->setSortingEnabled(true);
-    grdClients->sortByColumn(0, Qt::AscendingOrder);
+    // The accounts due soonest first.
+    grdClients->sortByColumn(kDueColumn, Qt::AscendingOrder);
     grdClients->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdClients->setSelectionMode(QAbstractItemView::SingleSelection);
     grdClients->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -109,9 +119,22 @@ TfrmCaseload::TfrmCaseload(QWidget* parent, QString folder, std::function<void(c
     layout->addWidget(grdClients, 1);
     filterLabel->setBuddy(edtFilter);
 
+    auto* bottom = new QHBoxLayout;
     lblStatus = new QLabel(this);
     lblStatus->setObjectName("lblStatus");
-    layout->addWidget(lblStatus);
+    lblStatus->setWordWrap(true);
+    bottom->addWidget(lblStatus, 1);
+    btnExportCalendar = new QPushButton("Export &Calendar…", this);
+    btnExportCalendar->setObjectName("btnExportCalendar");
+    btnExportCalendar->setToolTip("Save the accounts due as a calendar file (iCalendar) for your calendar program");
+    btnExportList = new QPushButton("Export Li&st…", this);
+    btnExportList->setObjectName("btnExportList");
+    btnExportList->setToolTip("Save the list as a CSV file for a spreadsheet");
+    bottom->addWidget(btnExportCalendar);
+    bottom->addWidget(btnExportList);
+    layout->addLayout(bottom);
+    connect(btnExportCalendar, &QPushButton::clicked, this, [this] { AskAndExport(true); });
+    connect(btnExportList, &QPushButton::clicked, this, [this] { AskAndExport(false); });
 
     connect(edtFilter, &QLineEdit::textChanged, this, [this](const QString& text) {
         static_cast<CaseloadProxy*>(proxy_)->SetFilterText(text);
@@ -166,8 +189,54 @@ void TfrmCaseload::Reload() {
     });
 }
 
+void TfrmCaseload::SetDueDays(int days, int alarmDays) {
+    alarmDays_ = alarmDays;
+    if (days == dueDays_) return;
+    dueDays_ = days;
+    if (!loading_ && !entries_.empty()) Show(entries_);
+}
+
+void TfrmCaseload::SortByDueDate() { grdClients->sortByColumn(kDueColumn, Qt::AscendingOrder); }
+
+void TfrmCaseload::AskAndExport(bool calendar) {
+    if (!prompts_) return;
+    FileDialogRequest request;
+    request.title = calendar ? "Export Calendar" : "Export List";
+    request.folder = folder_;
+    request.fileName = calendar ? "Accounts due.ics" : "Clients.csv";
+    request.filter = calendar ? "Calendar files (*.ics)" : "CSV files (*.csv)";
+    request.defaultSuffix = calendar ? "ics" : "csv";
+    const std::optional<QString> path = prompts_->SaveFileName(this, request);
+    if (!path) return;
+    if (calendar ? ExportCalendar(*path) : ExportList(*path))
+        lblStatus->setText(QString("Saved %1.").arg(QDir::toNativeSeparators(*path)));
+}
+
+bool TfrmCaseload::ExportCalendar(const QString& path) {
+    std::vector<DueAccount> due;
+    for (const CaseloadEntry& e : entries_)
+        if (e.problem.empty()) due.push_back(DueAccountOf(e));
+    std::string error;
+    if (WriteFileAtomically(path.toStdString(), DueCalendar(due, alarmDays_, std::time(nullptr)), &error)) return true;
+    if (prompts_) prompts_->Warn(this, "Export Calendar", QString::fromStdString(error));
+    return false;
+}
+
+bool TfrmCaseload::ExportList(const QString& path) {
+    std::vector<CaseloadEntry> shown;
+    for (const QString& file : ShownFiles())
+        for (const CaseloadEntry& e : entries_)
+            if (QString::fromStdString(e.path) == file) shown.push_back(e);
+    std::string error;
+    if (WriteFileAtomically(path.toStdString(), CaseloadCsv(shown), &error)) return true;
+    if (prompts_) prompts_->Warn(this, "Export List", QString::fromStdString(error));
+    return false;
+}
+
 void TfrmCaseload::Show(std::vector<CaseloadEntry> entries) {
     loading_ = false;
+    SetDueDates(entries, dueDays_, Today());
+    entries_ = entries;
     // The selection is kept across a refresh.
     QString selected;
     const QModelIndex current = grdClients->currentIndex();
@@ -184,9 +253,24 @@ void TfrmCaseload::Show(std::vector<CaseloadEntry> entries) {
             auto* item = new QStandardItem(text);
             if (column == CaseloadColumn::File) item->setToolTip(QString::fromStdString(e.path));
             item->setData(QString::fromStdString(e.path), kPathRole);
-            // Dates sort by time, not by their text.
+            // Dates sort by time, not by their text; a status by how soon it is due.
             if (column == CaseloadColumn::Saved) item->setData(static_cast<qlonglong>(e.saved), kSortRole);
+            else if (column == CaseloadColumn::AccountDue || column == CaseloadColumn::Status)
+                item->setData(DueKey(e), kSortRole);
             else item->setData(item->text(), kSortRole);
+            // The status is said in words; overdue and soon are also bold, overdue in the
+            // colour the list gives a warning (readable in the dark and high-contrast schemes).
+            if (column == CaseloadColumn::Status && e.problem.empty()) {
+                if (e.due.status == DueStatus::Overdue || e.due.status == DueStatus::Soon) {
+                    QFont bold = grdClients->font();
+                    bold.setBold(true);
+                    item->setFont(bold);
+                }
+                if (e.due.status == DueStatus::Overdue) item->setForeground(CurrentPageColours().damagedText);
+                if (e.due.due)
+                    item->setToolTip(QString("Due %1, %2 days after the period's end").arg(
+                        QString::fromStdString(CaseloadCell(e, CaseloadColumn::AccountDue))).arg(dueDays_));
+            }
             if (!e.problem.empty()) {
                 item->setForeground(CurrentPageColours().damagedText);
                 item->setData(true, kDamagedRole);
@@ -239,7 +323,15 @@ void TfrmCaseload::UpdateStatus() {
     QString text = all == shown ? QString("%1 client files").arg(all)
                                 : QString("%1 of %2 client files match \"%3\"").arg(shown).arg(all).arg(edtFilter->text());
     if (all == 1) text = "1 client file";
-    lblStatus->setText(text + " in " + QDir::toNativeSeparators(folder_) + ". Enter or a double-click opens a client.");
+    int overdue = 0, soon = 0;
+    for (const CaseloadEntry& e : entries_) {
+        overdue += e.problem.empty() && e.due.status == DueStatus::Overdue;
+        soon += e.problem.empty() && e.due.status == DueStatus::Soon;
+    }
+    const std::string due = DueReminderText(overdue, soon);
+    lblStatus->setText(text + " in " + QDir::toNativeSeparators(folder_) + "." +
+                       (due.empty() ? QString() : " " + QString::fromStdString(due) + ".") +
+                       " Enter or a double-click opens a client.");
 }
 
 QStringList TfrmCaseload::ShownFiles() const {

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QFileSystemWatcher;
+class QPushButton;
 class QLabel;
 class QLineEdit;
 class QSortFilterProxyModel;
@@ -24,6 +25,8 @@ class QTableView;
 class QTimer;
 
 namespace tlw::gui {
+
+class UserPrompts;
 
 class TfrmCaseload : public QWidget {
     Q_OBJECT
@@ -35,6 +38,17 @@ public:
 
     // Reads the folder again (in the background).
     void Reload();
+    // Accounts are due this many days after their period ends (the program's setting); the
+    // list's due dates follow at once. The calendar's reminder comes `alarmDays` before.
+    void SetDueDays(int days, int alarmDays);
+    // The questions of Export Calendar and Export List (where to save; what failed).
+    void SetPrompts(UserPrompts* prompts) { prompts_ = prompts; }
+    // Writes the calendar of the accounts due (iCalendar) or the list (CSV) of the clients the
+    // list holds; false, after saying why, when it cannot.
+    bool ExportCalendar(const QString& path);
+    bool ExportList(const QString& path);
+    // The list sorted by due date, as it opens (the start-up reminder's button).
+    void SortByDueDate();
     const QString& Folder() const { return folder_; }
     // The paths in the order the list shows them now (filtered and sorted).
     QStringList ShownFiles() const;
@@ -45,6 +59,8 @@ public:
     QLineEdit* edtFilter = nullptr;
     QTableView* grdClients = nullptr;
     QLabel* lblStatus = nullptr;
+    QPushButton* btnExportCalendar = nullptr;
+    QPushButton* btnExportList = nullptr;
 
 signals:
     // The list has been read and shown.
@@ -58,6 +74,7 @@ private:
     void OpenCurrent();
     void WatchFolders();
     void UpdateStatus();
+    void AskAndExport(bool calendar);
 
     QString folder_;
     std::function<void(const QString&)> open_;
@@ -71,6 +88,10 @@ private:
     bool again_ = false;  // the folder changed while it was being read
     int generation_ = 0;
     bool columnsSized_ = false;  // the columns have had their widths once
+    std::vector<CaseloadEntry> entries_;  // as last read
+    int dueDays_ = 60;
+    int alarmDays_ = 14;
+    UserPrompts* prompts_ = nullptr;
 };
 
 } // namespace tlw::gui

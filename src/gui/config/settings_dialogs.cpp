@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <cmath>
@@ -57,7 +58,7 @@ TfrmPreferenceDlg::TfrmPreferenceDlg(const QString& clientFolder, const QString&
     : QDialog(parent) {
     setObjectName("frmPreferenceDlg");
     setWindowTitle("TLW6 Preferences");
-    setFixedSize(519, 281);
+    setFixedSize(519, 381);
     auto* grid = new QGridLayout(this);
     auto* heading = new QLabel("Set default file locations:", this);
     QFont bold = heading->font();
@@ -107,6 +108,37 @@ TfrmPreferenceDlg::TfrmPreferenceDlg(const QString& clientFolder, const QString&
     cbxPageFade->setObjectName("cbxPageFade");
     cbxPageFade->setChecked(pageFade);
     grid->addWidget(cbxPageFade, r++, 0, 1, 3);
+    // When the accounts of the caseload are due: courts differ in the days they allow.
+    auto* dueRow = new QHBoxLayout;
+    auto* dueLabel = new QLabel("&Accounts are due", this);
+    spnDueDays = new QSpinBox(this);
+    spnDueDays->setObjectName("spnDueDays");
+    spnDueDays->setRange(0, 3650);
+    spnDueDays->setValue(60);
+    spnDueDays->setAccessibleName("Accounts are due this many days after their period ends");
+    dueLabel->setBuddy(spnDueDays);
+    dueRow->addWidget(dueLabel);
+    dueRow->addWidget(spnDueDays);
+    dueRow->addWidget(new QLabel("days after their period ends", this));
+    dueRow->addStretch(1);
+    grid->addLayout(dueRow, r++, 0, 1, 3);
+    cbxDueReminder = new QCheckBox("At start, &say which accounts are overdue or due within 30 days", this);
+    cbxDueReminder->setObjectName("cbxDueReminder");
+    cbxDueReminder->setChecked(true);
+    grid->addWidget(cbxDueReminder, r++, 0, 1, 3);
+    auto* alarmRow = new QHBoxLayout;
+    auto* alarmLabel = new QLabel("The exported calendar &reminds", this);
+    spnAlarmDays = new QSpinBox(this);
+    spnAlarmDays->setObjectName("spnAlarmDays");
+    spnAlarmDays->setRange(0, 365);
+    spnAlarmDays->setValue(14);
+    spnAlarmDays->setAccessibleName("The exported calendar reminds this many days before an account is due");
+    alarmLabel->setBuddy(spnAlarmDays);
+    alarmRow->addWidget(alarmLabel);
+    alarmRow->addWidget(spnAlarmDays);
+    alarmRow->addWidget(new QLabel("days before (0: no reminder)", this));
+    alarmRow->addStretch(1);
+    grid->addLayout(alarmRow, r++, 0, 1, 3);
     auto* close = new QPushButton("Close", this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     grid->addWidget(close, r, 2);

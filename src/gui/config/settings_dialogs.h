@@ -9,6 +9,7 @@ class QCheckBox;
 class QLabel;
 class QListWidget;
 class QSlider;
+class QSpinBox;
 
 namespace tlw::gui {
 
@@ -26,6 +27,10 @@ public:
     QCheckBox* cbxShowIconToolBar = nullptr;
     QCheckBox* cbxShowLabelToolbar = nullptr;
     QCheckBox* cbxPageFade = nullptr;  // the program's own setting: pages fade in
+    // The program's own settings of the accounts due (the caseload, its calendar, the reminder).
+    QSpinBox* spnDueDays = nullptr;
+    QCheckBox* cbxDueReminder = nullptr;
+    QSpinBox* spnAlarmDays = nullptr;
     // Change beside a folder asks for another through this (tag 0 client files, 1 previous-
     // version files, 2 temporary files); the label then shows the folder chosen.
     std::function<std::optional<QString>(int tag, const QString& current)> chooseFolder;

@@ -181,6 +181,17 @@ QIcon ReadableIcon(const QIcon& icon, const QColor& ground, const QColor& colour
     if (weight <= 0) return icon;
     const QColor mean = QColor::fromRgbF(static_cast<float>(r / weight), static_cast<float>(g / weight), static_cast<float>(b / weight));
     if (ContrastRatio(mean, ground) >= 3.0) return icon;
+    // Only a one-coloured icon is redrawn: one drawn in several colours (a white page with its
+    // own dark outline, a printer) carries its contrast within itself and keeps its look.
+    double near = 0;
+    for (int y = 0; y < probe.height(); ++y)
+        for (int x = 0; x < probe.width(); ++x) {
+            const QColor p = QColor::fromRgba(probe.pixel(x, y));
+            const double apart = std::max({std::abs(p.redF() - mean.redF()), std::abs(p.greenF() - mean.greenF()),
+                                           std::abs(p.blueF() - mean.blueF())});
+            if (apart <= 0.15) near += p.alphaF();
+        }
+    if (near < 0.9 * weight) return icon;
     QIcon out;
     for (const QSize& size : sizes) {
         for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
