@@ -32,6 +32,8 @@ PACKAGES=(
   lintian desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
   # bank statements: the OFX library, and its ofxdump to read our OFX fixtures back
   libofx-dev ofx
+  # the checker of the warm office's converter (a Python program)
+  pyflakes3
 )
 
 missing=()
