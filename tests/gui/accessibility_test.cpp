@@ -49,31 +49,14 @@ QString DescriptionOf(QObject* o) {
 }
 } // namespace
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
 
 private slots:
     void init() {
-        box = std::make_unique<Sandbox>();
-        prompts = std::make_unique<ScriptedPrompts>();
-        auto o = box->Options(prompts.get());
-        o.programFolder = TLW_BIN_DIR "/";
-        o.recalc = [](TAnswer& s, const Worksheets& w) { Calculate(s, w); };
-        win = std::make_unique<TfrmMain>(o);
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        WindowTest::init();
+        StartWith(InstalledOptions());
         win->OpenPath(QString(TLW_BIN_DIR) + "/demo.gd6");
-    }
-    void cleanup() {
-        if (win) {
-            win->Document().Close();
-            win->close();
-        }
-        win.reset();
     }
 
     void everyFieldOfEveryPageIsNamedByItsOwnLabel() {
@@ -82,7 +65,7 @@ private slots:
         for (int p : {8, 13}) win->Answers().PgCt(p) = std::max(win->Answers().PgCt(p), 1);
         for (int page = 1; page <= 70; ++page) {
             win->DisplayAPage(page == 9 ? 801 : page == 14 ? 1301 : page * 100);
-            QCOMPARE(LayoutPageOf(win->CurrentPage, win->CurrentCopy), page);
+            QCOMPARE(LayoutPageOf(win->CurrentPage(), win->CurrentCopy()), page);
             std::map<QString, QStringList> descriptionsByName;
             for (QWidget* w : win->pnlMainForm->findChildren<QWidget*>()) {
                 if (!w->property("tag").isValid() || w->focusPolicy() == Qt::NoFocus || qobject_cast<QLabel*>(w)) continue;

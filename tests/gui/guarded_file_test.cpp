@@ -48,19 +48,10 @@ QString LockOf(const QString& path) { return QString::fromStdString(LockFilePath
 
 } // namespace
 
-class GuardedFileTest : public QObject {
+class GuardedFileTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
-
-    std::unique_ptr<TfrmMain> Window(ScriptedPrompts* p) {
-        auto w = std::make_unique<TfrmMain>(box->Options(p));
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get())) qWarning("window not exposed");
-        return w;
-    }
+    std::unique_ptr<TfrmMain> Window(ScriptedPrompts* p) { return ShownWindow(box->Options(p)); }
     QString InFolder(const QString& name) { return box->ClientFolder() + "/" + name; }
     // A client file whose county is `county`.
     QString WriteClient(const QString& name, const std::string& county) {
@@ -92,8 +83,7 @@ class GuardedFileTest : public QObject {
 
 private slots:
     void init() {
-        box = std::make_unique<Sandbox>();
-        prompts = std::make_unique<ScriptedPrompts>();
+        WindowTest::init();
         win = Window(prompts.get());
     }
     void cleanup() {

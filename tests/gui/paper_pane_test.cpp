@@ -26,22 +26,11 @@ using namespace tlw;
 using namespace tlw::gui;
 using namespace tlw::gui::testing;
 
-class PaperPaneTest : public QObject {
+class PaperPaneTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
-
     void Start() {
-        auto o = box->Options(prompts.get());
-        o.programFolder = TLW_BIN_DIR "/";
-        o.recalc = [](TAnswer& s, const Worksheets& w) { Calculate(s, w); };
-        o.wordInstalled = [] { return true; };
-        o.startProgram = [](const QString&, const QString&, const QString&) { return true; };
-        win = std::make_unique<TfrmMain>(o);
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        StartWith(InstalledWithWordProcessor());
         win->Answers().Set(1, 0, 14, "Perpetua Loxley");
         win->DisplayAPage(100);
     }
@@ -75,17 +64,6 @@ class PaperPaneTest : public QObject {
     }
 
 private slots:
-    void init() {
-        box = std::make_unique<Sandbox>();
-        prompts = std::make_unique<ScriptedPrompts>();
-    }
-    void cleanup() {
-        if (win) {
-            win->Document().Close();
-            win->close();
-        }
-        win.reset();
-    }
 
     void theToggleShowsThePaneAndIsRemembered() {
         Start();
@@ -94,13 +72,13 @@ private slots:
         QVERIFY(action);
         action->trigger();
         QVERIFY(win->paperPane->isVisible());
-        QVERIFY(win->programSettings.paperPane);
+        QVERIFY(win->CurrentProgramSettings().paperPane);
         QVERIFY(win->Button("cbtnPaper")->isChecked());
         QVERIFY(win->Button("cbtnSmlPaper")->isChecked());
         win->Button("cbtnPaper")->click();
         QVERIFY(!win->paperPane->isVisible());
         QVERIFY(!action->isChecked());
-        QVERIFY(!win->programSettings.paperPane);
+        QVERIFY(!win->CurrentProgramSettings().paperPane);
     }
 
     void f6ReachesThePaperAndComesBackToTheField() {
@@ -213,7 +191,7 @@ private slots:
         QVERIFY(other != formPage);
         emit win->paperPane->formChosen(other);
         QVERIFY(Settled());
-        QCOMPARE(win->programSettings.paperForm, other);
+        QCOMPARE(win->CurrentProgramSettings().paperForm, other);
         QCOMPARE(win->paperPane->cmbForm->currentData().toInt(), other);
     }
 };

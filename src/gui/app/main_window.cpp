@@ -42,7 +42,10 @@
 
 namespace tlw::gui {
 
-TfrmMain::TfrmMain(MainWindowOptions options) : options_(std::move(options)) {
+TfrmMain::TfrmMain(MainWindowOptions options)
+    : folders_(DefaultFolders(options.home.toStdString(), options.programFolder.toStdString())),
+      settings_(std::make_unique<WindowSettings>(folders_, QString::fromStdString(folders_.configFolder))),
+      options_(std::move(options)) {
     setObjectName("frmMain");
     setWindowTitle("Tallowby");
     if (options_.prompts) {
@@ -79,12 +82,12 @@ void TfrmMain::InstallErrorHandler() {
     });
 }
 
-QString TfrmMain::ConfigFolder() const { return QString::fromStdString(folders.configFolder); }
-QString TfrmMain::IniPath() const { return ConfigFolder() + "/tlw6.ini"; }
+QString TfrmMain::ConfigFolder() const { return QString::fromStdString(folders_.configFolder); }
+QString TfrmMain::IniPath() const { return settings_->IniPath(); }
 QString TfrmMain::ProgramSettingsPath() const {
-    return ConfigFolder() + "/" + QString::fromUtf8(kProgramSettingsFileName.data(), static_cast<int>(kProgramSettingsFileName.size()));
+    return settings_->ProgramSettingsPath();
 }
-bool TfrmMain::fadePages() const { return options_.fadeIn && programSettings.pageFade; }
+bool TfrmMain::fadePages() const { return options_.fadeIn && settings_->Program().pageFade; }
 
 QString TfrmMain::CaptionText() const {
     const QString name = FileNamePart(ClientFileName());
@@ -117,7 +120,7 @@ QToolButton* TfrmMain::Button(const QString& name) const {
 }
 
 void TfrmMain::FormCreate() {
-    LabelFontReduction = 0.0;
+    page_.labelFontReduction = 0.0;
 
     // Layout: the two toolbars on top, the tree on the left, the page in a scroll box.
     auto* central = new QWidget(this);
@@ -195,23 +198,17 @@ void TfrmMain::FormCreate() {
     BuildTree();
     NameWindowParts();
 
-    WordInstalledFlag = options_.wordInstalled ? options_.wordInstalled() : WordInstalled();
+    wordInstalled_ = options_.wordInstalled ? options_.wordInstalled() : WordInstalled();
 
-    // Settings and folders.
-    folders = DefaultFolders(options_.home.toStdString(), options_.programFolder.toStdString());
-    settings = DefaultSettings(folders);
-    settings.wordProgram = "WINWORD.EXE";
-    CurrentPage = -1;
-    CurrentCopy = -1;
-    PageScale = 1.0;
-    if (QFile::exists(IniPath()) && ReadINI(IniPath().toStdString(), settings)) writtenSettings_ = settings;
-    programSettings = ReadProgramSettings(ProgramSettingsPath().toStdString());
-    writtenProgramSettings_ = FormatProgramSettings(programSettings);
+    // Settings and folders_.
+    page_.page = -1;
+    page_.copy = -1;
+    page_.scale = 1.0;
     SetUpPaperPane();
     // A recovery copy is due the set minutes after the first change since the last copy; the
     // timer only looks whether one is due, which costs nothing while the client is unchanged.
-    if (programSettings.recoveryMinutes > 0) {
-        const std::chrono::minutes interval(programSettings.recoveryMinutes);
+    if (settings_->Program().recoveryMinutes > 0) {
+        const std::chrono::minutes interval(settings_->Program().recoveryMinutes);
         doc_->SetRecoveryInterval(interval);
         recoveryTimer_ = new QTimer(this);
         recoveryTimer_->setInterval(std::min<std::chrono::milliseconds>(interval, std::chrono::seconds(5)));
@@ -222,20 +219,19 @@ void TfrmMain::FormCreate() {
     }
 
     // The program keeps its folders; the template client file is installed on first start.
-    QDir().mkpath(QString::fromStdString(settings.clientFolder));
+    QDir().mkpath(QString::fromStdString(settings_->Get().clientFolder));
     QDir().mkpath(ConfigFolder());
-    const QString clientDefault = QString::fromStdString(AddPathDelimiter(settings.clientFolder)) + "default.gd6";
-    const QString installed = QString::fromStdString(folders.programFolder) + "default.gd6";
+    const QString clientDefault = QString::fromStdString(AddPathDelimiter(settings_->Get().clientFolder)) + "default.gd6";
+    const QString installed = QString::fromStdString(folders_.programFolder) + "default.gd6";
     if (!QFile::exists(clientDefault) && QFile::exists(installed)) QFile::copy(installed, clientDefault);
     for (const char* sample : {"demo.gd6"}) {
-        const QString from = QString::fromStdString(folders.programFolder) + sample;
-        const QString to = QString::fromStdString(AddPathDelimiter(settings.clientFolder)) + sample;
+        const QString from = QString::fromStdString(folders_.programFolder) + sample;
+        const QString to = QString::fromStdString(AddPathDelimiter(settings_->Get().clientFolder)) + sample;
         if (!QFile::exists(to) && QFile::exists(from)) QFile::copy(from, to);
     }
 
     doc_->SetTemplateFile(clientDefault.toStdString());
     if (!doc_->New()) ReportError(11340);
-    settings.wordProgram = "WINWORD.EXE";
 }
 
 void TfrmMain::BuildToolbars() {
@@ -366,16 +362,16 @@ void TfrmMain::FormShow() {
     } else if (w < 10000) {
         treeWidth = 388, width = 1435;
     }
-    TreeWidth = std::max(0, treeWidth - 16);
+    treeWidth_ = std::max(0, treeWidth - 16);
     const int left = static_cast<int>(std::trunc(W - width)) / 2;
     resize(width, height);
     normalWidth_ = width;
     move(left, std::max(0, static_cast<int>(H - height) / 2));
-    if (auto* splitter = findChild<QSplitter*>("splitMain")) splitter->setSizes({TreeWidth, width - TreeWidth});
+    if (auto* splitter = findChild<QSplitter*>("splitMain")) splitter->setSizes({treeWidth_, width - treeWidth_});
     if (narrow) {
         ReportError(11080);
         showMinimized();
-        PageScale = 0.9;
+        page_.scale = 0.9;
     }
 
     for (const char* caption : {"Follow These Steps", "6. Display/Edit Guardianship Forms", "Forms 15.X", "Forms 16.X"})
@@ -383,9 +379,9 @@ void TfrmMain::FormShow() {
     if (QTreeWidgetItem* gi = TreeItemByCaption("1. General Information")) TreeView1->setCurrentItem(gi);
     UpdateRecentFilesMenu();
     DisplayAPage(100);
-    BasePageWidth = pnlMainForm->width();
-    ShowIconToolbar = true;
-    ShowLabelToolbar = true;
+    page_.baseWidth = pnlMainForm->width();
+    page_.showIconToolbar = true;
+    page_.showLabelToolbar = true;
     UpdateMenuItems();
 }
 
@@ -410,30 +406,10 @@ bool TfrmMain::HandleOverrideKey(QWidget* w, QKeyEvent* key) {
 }
 
 void TfrmMain::WriteSettingsFiles() {
-    if (writingSettings_) return;
-    writingSettings_ = true;
-    QDir().mkpath(ConfigFolder());
-    // Another window may have written its recent files since: they are kept after this one's.
-    std::vector<std::string> merged =
-        MergeRecentFiles(settings.recentFiles, RecentFilesOnDisk(IniPath().toStdString()), forgottenRecent_);
-    if (merged != settings.recentFiles) {
-        settings.recentFiles = std::move(merged);
-        UpdateRecentFilesMenu();
-    }
-    WriteINI(IniPath().toStdString(), settings);
-    writtenSettings_ = settings;
-    std::string error;
-    WriteProgramSettings(ProgramSettingsPath().toStdString(), programSettings, &error);
-    writtenProgramSettings_ = FormatProgramSettings(programSettings);
-    writingSettings_ = false;
+    if (settings_->Write()) UpdateRecentFilesMenu();
 }
 
-void TfrmMain::SettingsChanged() {
-    if (writtenSettings_ && *writtenSettings_ == settings &&
-        writtenProgramSettings_ == FormatProgramSettings(programSettings))
-        return;
-    WriteSettingsFiles();
-}
+void TfrmMain::SettingsChanged() { settings_->WriteChanges(); }
 
 void TfrmMain::EndOnRequest() {
     // Nobody can be asked now: changes not yet in the recovery copy go into it, and the copy

@@ -320,7 +320,7 @@ void TfrmMain::RunItem(ItemCommand command, int tag) {
 }
 
 void TfrmMain::SelectTreeItemOfPage() {
-    auto it = pageTreeItems_.find(CurrentPage);
+    auto it = pageTreeItems_.find(page_.page);
     if (it == pageTreeItems_.end()) return;
     TreeView1->clearSelection();
     TreeView1->setCurrentItem(it->second);

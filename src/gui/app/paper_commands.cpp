@@ -46,9 +46,9 @@ QString FormCaption(int page) {
 } // namespace
 
 void TfrmMain::SetUpPaperPane() {
-    SetWarmOfficeEnabled(programSettings.warmOffice);
+    SetWarmOfficeEnabled(settings_->Program().warmOffice);
     // Started a few seconds after the window stands, when nothing else is going on.
-    if (programSettings.warmOffice) QTimer::singleShot(4000, this, [] { WarmUpOffice(); });
+    if (settings_->Program().warmOffice) QTimer::singleShot(4000, this, [] { WarmUpOffice(); });
 
     paperPane = new PaperPane;
     auto* splitter = findChild<QSplitter*>("splitMain");
@@ -57,7 +57,7 @@ void TfrmMain::SetUpPaperPane() {
     splitter->setCollapsible(splitter->indexOf(paperPane), false);
     paperPane->hide();
     connect(paperPane, &PaperPane::formChosen, this, [this](int page) {
-        programSettings.paperForm = page;
+        settings_->ChangeProgram([page](ProgramSettings& p) { p.paperForm = page; }, false);
         PaperFollow();
     });
 
@@ -87,13 +87,13 @@ void TfrmMain::SetUpPaperPane() {
     paperTimer_->setSingleShot(true);
     paperTimer_->setInterval(0);
     connect(paperTimer_, &QTimer::timeout, this, &TfrmMain::MergePaper);
-    SetPaperPaneShown(programSettings.paperPane);
+    SetPaperPaneShown(settings_->Program().paperPane);
 }
 
 void TfrmMain::TogglePaperPane() { SetPaperPaneShown(!paperPane->isVisible()); }
 
 void TfrmMain::SetPaperPaneShown(bool on) {
-    programSettings.paperPane = on;
+    settings_->ChangeProgram([on](ProgramSettings& p) { p.paperPane = on; }, false);
     paperPane->setVisible(on);
     if (auto* splitter = findChild<QSplitter*>("splitMain"); on && splitter) {
         // Shown for the first time: it takes about half of the page's room.
@@ -110,7 +110,7 @@ void TfrmMain::SetPaperPaneShown(bool on) {
     for (const char* name : {"cbtnPaper", "cbtnSmlPaper"})
         if (buttons.count(name)) buttons[name]->setChecked(on);
     if (on) {
-        if (programSettings.warmOffice) WarmUpOffice();
+        if (settings_->Program().warmOffice) WarmUpOffice();
         PaperFollow();
     }
 }
@@ -123,16 +123,16 @@ void TfrmMain::PaperFollow() {
 bool TfrmMain::PaperSettled() const { return !paperTimer_->isActive() && !paperPane->Busy(); }
 
 void TfrmMain::MergePaper() {
-    if (!paperPane || !paperPane->isVisible() || CurrentPage < 1) return;
-    int page = CurrentPage;
-    int copy = CurrentCopy;
+    if (!paperPane || !paperPane->isVisible() || page_.page < 1) return;
+    int page = page_.page;
+    int copy = page_.copy;
     int row = page == kGeneralInformationPage ? 0 : RowOfPage(Answers(), page, copy);
     std::vector<std::pair<QString, int>> choices;
     if (row == 0) {
         // A page that prints on no sheet of its own: the chosen form, else the one shown last.
         for (int p = 1; p <= 70; ++p)
             if (PageCatalogue(p).shownOnScreen && RowOfPage(Answers(), p, -1)) choices.push_back({FormCaption(p), p});
-        page = programSettings.paperForm > 0 ? programSettings.paperForm : paperLastForm_;
+        page = settings_->Program().paperForm > 0 ? settings_->Program().paperForm : paperLastForm_;
         if (page <= 0 && !choices.empty()) page = choices.front().second;
         copy = -1;
         row = page > 0 ? RowOfPage(Answers(), page, -1) : 0;
@@ -163,8 +163,8 @@ void TfrmMain::MergePaper() {
         // shows on the pane, not in a dialog on every field exit. Its font carry-over is its own.
         paperMerging_ = true;
         ErrorRecorder quiet;
-        MergeState state = mergeState;
-        const PrintFolders printFolders{settings.rtfFolder, folders.datFolder};
+        MergeState state = mergeState_;
+        const PrintFolders printFolders{settings_->Get().rtfFolder, folders_.datFolder};
         const bool ok = PrintPageCopies(Answers(), Sheets(), state, printFolders, pages,
                                         FileNamePart(ClientFileName()).toStdString(), document);
         paperMerging_ = false;
