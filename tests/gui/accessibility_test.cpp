@@ -67,7 +67,7 @@ private slots:
             win->DisplayAPage(page == 9 ? 801 : page == 14 ? 1301 : page * 100);
             QCOMPARE(LayoutPageOf(win->CurrentPage(), win->CurrentCopy()), page);
             std::map<QString, QStringList> descriptionsByName;
-            for (QWidget* w : win->pnlMainForm->findChildren<QWidget*>()) {
+            for (QWidget* w : win->pnlMainForm()->findChildren<QWidget*>()) {
                 if (!w->property("tag").isValid() || w->focusPolicy() == Qt::NoFocus || qobject_cast<QLabel*>(w)) continue;
                 if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QAbstractButton*>(w))
                     continue;
@@ -85,7 +85,7 @@ private slots:
                 if (style.endsWith("OVERRIDDEN")) QVERIFY(DescriptionOf(w).contains("overridden"));
             }
             // Every caption label reaches its field with Alt and a letter of its own text.
-            for (QLabel* label : win->pnlMainForm->findChildren<QLabel*>()) {
+            for (QLabel* label : win->pnlMainForm()->findChildren<QLabel*>()) {
                 if (!label->objectName().endsWith("Caption") || !label->isVisible()) continue;
                 QVERIFY2(label->buddy() && label->text().contains('&'),
                          qPrintable(QString("page %1: the label \"%2\" has no mnemonic").arg(page).arg(label->text())));
@@ -113,9 +113,9 @@ private slots:
     }
 
     void theWindowsPartsAreNamedAndEveryMenuItemHasAMnemonic() {
-        QCOMPARE(NameOf(win->TreeView1), QString("Forms"));
+        QCOMPARE(NameOf(win->TreeView1()), QString("Forms"));
         win->DisplayAPage(100);
-        QCOMPARE(NameOf(win->pnlMainForm), QString("General Information"));
+        QCOMPARE(NameOf(win->pnlMainForm()), QString("General Information"));
         for (auto* b : win->findChildren<QToolButton*>()) {
             if (!b->isVisibleTo(win.get()) || b->objectName().isEmpty()) continue;
             QVERIFY2(!NameOf(b).isEmpty(), qPrintable(b->objectName() + " has no name"));
@@ -180,7 +180,7 @@ private slots:
         for (int page : {100, 1500, 4100}) {
             win->DisplayAPage(page);
             int labelled = 0;
-            for (QLabel* label : win->pnlMainForm->findChildren<QLabel*>()) {
+            for (QLabel* label : win->pnlMainForm()->findChildren<QLabel*>()) {
                 if (!label->objectName().endsWith("Caption") || !label->isVisible()) continue;
                 QVERIFY2(label->buddy(), qPrintable(label->objectName() + " has no field"));
                 const QString t = label->text();
@@ -193,7 +193,7 @@ private slots:
         }
         // Alt+the letter of "Case number" on General Information moves to its field.
         win->DisplayAPage(100);
-        auto* label = win->pnlMainForm->findChild<QLabel*>("lblCasenoCaption");
+        auto* label = win->pnlMainForm()->findChild<QLabel*>("lblCasenoCaption");
         QVERIFY(label && label->buddy());
         const QString t = label->text();
         const QChar letter = t[t.indexOf('&') + 1].toLower();
@@ -202,7 +202,7 @@ private slots:
         for (int i = 0; i < 20 && reached != label->buddy(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_A + (letter.unicode() - 'a')), Qt::AltModifier);
             reached = QApplication::focusWidget();
-            QVERIFY(reached && win->pnlMainForm->isAncestorOf(reached));
+            QVERIFY(reached && win->pnlMainForm()->isAncestorOf(reached));
         }
         QCOMPARE(reached, label->buddy());
     }
@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(CurrentPageColours().page, QColor(0x1e, 0x1e, 0x1e));
         QVERIFY(qApp->styleSheet().contains("#1e1e1e"));
         win->DisplayAPage(100);
-        auto* county = win->pnlMainForm->findChild<QLabel*>("lblCountyCaption");
+        auto* county = win->pnlMainForm()->findChild<QLabel*>("lblCountyCaption");
         QVERIFY(county);
         QVERIFY(ContrastRatio(county->palette().color(QPalette::WindowText), CurrentPageColours().page) >= 4.5);
         QApplication::setPalette(before);
@@ -242,7 +242,7 @@ private slots:
         for (int page : {100, 1500, 2300, 3700, 4100}) {
             win->DisplayAPage(page);
             int labels = 0;
-            for (QLabel* label : win->pnlMainForm->findChildren<QLabel*>()) {
+            for (QLabel* label : win->pnlMainForm()->findChildren<QLabel*>()) {
                 if (!label->objectName().endsWith("Caption") || !label->isVisible()) continue;
                 QString text = label->text();
                 text.remove('&');
@@ -303,7 +303,7 @@ private slots:
     }
 
     void theFileDialogsChoicesHaveTheirLabelsAndTheMessageBarIsAnAlert() {
-        QCOMPARE(QAccessible::queryAccessibleInterface(win->ReportBar)->role(), QAccessible::AlertMessage);
+        QCOMPARE(QAccessible::queryAccessibleInterface(win->ReportBar())->role(), QAccessible::AlertMessage);
         QtUserPrompts prompts;
         QStringList untied;
         bool looked = false;
@@ -326,13 +326,13 @@ private slots:
         QApplication::setActiveWindow(win.get());
         win->DisplayAPage(100);
         QWidget* field = QApplication::focusWidget();
-        QVERIFY(field && win->pnlMainForm->isAncestorOf(field));
+        QVERIFY(field && win->pnlMainForm()->isAncestorOf(field));
         QTest::keyClick(field, Qt::Key_F6);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->TreeView1));
-        QTest::keyClick(win->TreeView1, Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->TreeView1()));
+        QTest::keyClick(win->TreeView1(), Qt::Key_F6);
         QCOMPARE(QApplication::focusWidget(), field);  // back to the field it left
         QTest::keyClick(field, Qt::Key_F6, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->TreeView1));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->TreeView1()));
     }
 };
 

@@ -28,7 +28,7 @@ class CheckFormsTest : public WindowTest {
     }
 
     QWidget* FieldWidget(int field) {
-        for (QWidget* w : win->pnlMainForm->findChildren<QWidget*>())
+        for (QWidget* w : win->pnlMainForm()->findChildren<QWidget*>())
             if (w->property("tag").isValid() && w->focusPolicy() != Qt::NoFocus &&
                 w->property("tag").toInt() % 1000 == field)
                 return w;
@@ -90,7 +90,7 @@ private slots:
         QWidget* focus = QApplication::focusWidget();
         QVERIFY(focus);
         QVERIFY(!list->isAncestorOf(focus));
-        QVERIFY(win->pnlMainForm->isAncestorOf(focus));
+        QVERIFY(win->pnlMainForm()->isAncestorOf(focus));
     }
 
     void theFileMenuOpensTheListOfEveryFormWhenNoneWasChosen() {

@@ -52,22 +52,8 @@ class GuardedFileTest : public WindowTest {
     Q_OBJECT
 
     std::unique_ptr<TfrmMain> Window(ScriptedPrompts* p) { return ShownWindow(box->Options(p)); }
-    QString InFolder(const QString& name) { return box->ClientFolder() + "/" + name; }
-    // A client file whose county is `county`.
-    QString WriteClient(const QString& name, const std::string& county) {
-        QDir().mkpath(box->ClientFolder());
-        TAnswer store;
-        Worksheets sheets;
-        sheets.ASchedList.SetRowCount(1);
-        sheets.ESchedList.SetRowCount(1);
-        sheets.TSchedList.SetRowCount(1);
-        store.Set(1, 0, 0, county);
-        const QString path = InFolder(name);
-        WriteBytes(path, QByteArray::fromStdString(WriteClientFile(store, sheets)));
-        return path;
-    }
     void Type(TfrmMain& w, const QString& text) {
-        auto* county = w.pnlMainForm->findChild<QLineEdit*>("edtCounty");
+        auto* county = w.pnlMainForm()->findChild<QLineEdit*>("edtCounty");
         QVERIFY(county);
         county->setFocus();
         county->selectAll();
@@ -308,7 +294,7 @@ private slots:
         QVERIFY(!win->Document().ReadOnly());
         QVERIFY(win->Document().HoldsLock());
         QCOMPARE(QString::fromStdString(win->Answers().Get(1, 0, 0)), QString("Typed county"));
-        QCOMPARE(win->pnlMainForm->findChild<QLineEdit*>("edtCounty")->text(), QString("Typed county"));
+        QCOMPARE(win->pnlMainForm()->findChild<QLineEdit*>("edtCounty")->text(), QString("Typed county"));
         // The old copy is gone; this window keeps its own.
         QVERIFY(!QFile::exists(copy));
         QVERIFY(QFile::exists(QString::fromStdString(win->RecoveryCopyPath())));
@@ -322,7 +308,7 @@ private slots:
     void aCopyTakenWhileTypingLeavesTheFieldAsTyped() {
         const QString path = WriteClient("ward.gd6", "Adams");
         win->OpenPath(path);
-        auto* money = win->pnlMainForm->findChild<QLineEdit*>("edtMoney");
+        auto* money = win->pnlMainForm()->findChild<QLineEdit*>("edtMoney");
         QVERIFY(money);
         money->setFocus();
         money->selectAll();

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/user_prompts.h"
 #include "calc/recalc.h"
+#include "files/client_file.h"
 #include "output/select_forms_dialog.h"
 
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -245,8 +247,34 @@ protected:
         return path;
     }
 
+    QString InFolder(const QString& name) const { return box->ClientFolder() + "/" + name; }
+    // A client file in the client folder whose county is `county`, one row in each worksheet.
+    QString WriteClient(const QString& name, const std::string& county) const {
+        QDir().mkpath(box->ClientFolder());
+        TAnswer store;
+        Worksheets sheets;
+        sheets.ASchedList.SetRowCount(1);
+        sheets.ESchedList.SetRowCount(1);
+        sheets.TSchedList.SetRowCount(1);
+        store.Set(1, 0, 0, county);
+        const QString path = InFolder(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::fromStdString(WriteClientFile(store, sheets))) < 0)
+            qWarning("the client file was not written");
+        return path;
+    }
+
+    // Typing over what a field holds, as the user does; the field keeps the focus.
+    static void Type(QLineEdit* e, const QString& text) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    // The field with the focus left, as the window's commands leave it.
+    void Leave() { win->CommitFocusedField(); }
+
     // A control of the page on screen by its name.
-    template <class W> W* Field(const char* name) const { return win->pnlMainForm->findChild<W*>(name); }
+    template <class W> W* Field(const char* name) const { return win->pnlMainForm()->findChild<W*>(name); }
 
 protected slots:
     void init() {

@@ -31,12 +31,6 @@ class MainWindowTest : public WindowTest {
         o.screenSize = [screen] { return screen; };
         StartWith(o);
     }
-    void Type(QLineEdit* e, const QString& text) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-    }
-    void Leave() { win->CommitFocusedField(); }
     QString SavedFile(const char* name) { return box->ClientFolder() + "/" + name; }
     void WriteClient(const QString& path, const char* county) {
         QDir().mkpath(QFileInfo(path).path());
@@ -140,7 +134,7 @@ private slots:
         QCOMPARE(e->text(), typed);
         QCOMPARE(QString::fromStdString(win->Answers().Get(2, 0, 4)), typed);
         QVERIFY2(prompts->errors.empty(), "no box takes the keys typed next");
-        QVERIFY(!win->ReportBar->isHidden());
+        QVERIFY(!win->ReportBar()->isHidden());
         QCOMPARE(win->BarReports().back().code, code);
         QVERIFY(e->property("conversionError").toBool());
         if (number) QCOMPARE(win->Answers().Get(3, 0, 4), std::string("0.00"));
@@ -155,7 +149,7 @@ private slots:
         Type(e, mended);
         QTest::keyClick(e, Qt::Key_Tab);
         QVERIFY(!e->property("conversionError").toBool());
-        QVERIFY(win->ReportBar->isHidden());
+        QVERIFY(win->ReportBar()->isHidden());
         QVERIFY(prompts->errors.empty());
     }
 
@@ -187,9 +181,9 @@ private slots:
         e->setModified(true);
         Leave();
         QApplication::processEvents();
-        QVERIFY(!win->ReportBar->isHidden());
+        QVERIFY(!win->ReportBar()->isHidden());
         QCOMPARE(win->width(), width);
-        QVERIFY(win->ReportBarText->text().size() < 400);
+        QVERIFY(win->ReportBarText()->text().size() < 400);
         QVERIFY(e->toolTip().size() < 400);
     }
 
@@ -201,7 +195,7 @@ private slots:
         Type(Field<QLineEdit>("edtMoney"), "1,2OO");
         Leave();
         QApplication::processEvents();
-        QVERIFY(!win->ReportBar->isHidden());
+        QVERIFY(!win->ReportBar()->isHidden());
         QCOMPARE(target->mapTo(win.get(), QPoint(0, 0)), before);
     }
 
@@ -517,7 +511,7 @@ private slots:
         QVERIFY(steps && steps->isExpanded());
         QCOMPARE(steps->child(0)->text(0), QString("1. General Information"));
         QCOMPARE(steps->child(6)->text(0), QString("7. Preview/Print Forms"));
-        QVERIFY(win->TreeView1->currentItem() == win->TreeItemByCaption("1. General Information"));
+        QVERIFY(win->TreeView1()->currentItem() == win->TreeItemByCaption("1. General Information"));
     }
 };
 

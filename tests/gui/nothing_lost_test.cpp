@@ -53,12 +53,6 @@ class NothingLostTest : public WindowTest {
         };
         StartWith(o);
     }
-    void Type(QLineEdit* e, const QString& text) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-    }
-    void Leave() { win->CommitFocusedField(); }
     bool Marked(QWidget* w) { return w->property("conversionError").toBool(); }
     static std::vector<int> Codes(const std::vector<ErrorReport>& reports) {
         std::vector<int> codes;
@@ -66,14 +60,14 @@ class NothingLostTest : public WindowTest {
         return codes;
     }
     QTreeWidgetItem* TreeItem(const QString& caption, int tag) {
-        for (QTreeWidgetItem* it : win->TreeView1->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive))
+        for (QTreeWidgetItem* it : win->TreeView1()->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive))
             if (it->data(0, Qt::UserRole).toInt() == tag) return it;
         return nullptr;
     }
     QPoint Show(QTreeWidgetItem* it) {
         for (QTreeWidgetItem* p = it->parent(); p; p = p->parent()) p->setExpanded(true);
-        win->TreeView1->scrollToItem(it);
-        return win->TreeView1->visualItemRect(it).center();
+        win->TreeView1()->scrollToItem(it);
+        return win->TreeView1()->visualItemRect(it).center();
     }
 
 private slots:
@@ -142,10 +136,10 @@ private slots:
         QCOMPARE(Codes(win->BarReports()), std::vector<int>{21220});
         QVERIFY(prompts->errors.empty());  // never a box: the keys typed ahead go on
         QCOMPARE(win->BarReports()[0].detail, std::string("2/30/1942"));
-        QVERIFY(!win->ReportBar->isHidden());
-        QVERIFY2(win->ReportBarText->text().startsWith(
+        QVERIFY(!win->ReportBar()->isHidden());
+        QVERIFY2(win->ReportBarText()->text().startsWith(
                      "2122-ConvertDate. An error occurred while TLW6 was attempting to convert this text to a date: 2/30/1942"),
-                 qPrintable(win->ReportBarText->text()));
+                 qPrintable(win->ReportBarText()->text()));
         // The field says what is wrong with it.
         QVERIFY(Marked(birth));
         QVERIFY2(birth->toolTip().contains("2/30/1942"), qPrintable(birth->toolTip()));
@@ -168,7 +162,7 @@ private slots:
         QCOMPARE(win->BarReports().size(), size_t(2));
         QVERIFY(!Marked(Field<QLineEdit>("edtCounty")));
         QVERIFY(Field<QLineEdit>("edtCounty")->toolTip().isEmpty());
-        QVERIFY(win->ReportBar->isHidden());  // mended: the bar has nothing more to say
+        QVERIFY(win->ReportBar()->isHidden());  // mended: the bar has nothing more to say
     }
 
     void oneActionShowsAtMostOneBoxAndMarksEveryBadField() {
@@ -329,7 +323,7 @@ private slots:
         const QPoint at = Show(item);
         if (action == "double") {
             // A double-click arrives as press, release, press, double-click, release.
-            QWidget* port = win->TreeView1->viewport();
+            QWidget* port = win->TreeView1()->viewport();
             const QPointF local(at), global(port->mapToGlobal(at));
             for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
                                       QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
@@ -339,13 +333,13 @@ private slots:
             }
         } else if (action == "single") {
             auto* style = new SingleClickStyle;
-            style->setParent(win->TreeView1);
-            win->TreeView1->setStyle(style);
-            QTest::mouseClick(win->TreeView1->viewport(), Qt::LeftButton, {}, at);
+            style->setParent(win->TreeView1());
+            win->TreeView1()->setStyle(style);
+            QTest::mouseClick(win->TreeView1()->viewport(), Qt::LeftButton, {}, at);
         } else {
-            win->TreeView1->setFocus();
-            win->TreeView1->setCurrentItem(item);
-            QTest::keyClick(win->TreeView1, Qt::Key_Return);
+            win->TreeView1()->setFocus();
+            win->TreeView1()->setCurrentItem(item);
+            QTest::keyClick(win->TreeView1(), Qt::Key_Return);
         }
         QApplication::processEvents();
         QCOMPARE(win->Answers().PgCt(10), before + 1);

@@ -174,7 +174,7 @@ private slots:
     void overrideFromAMenuWithNoFieldInFocusDoesNothing() {
         Start();
         win->DisplayAPage(300);
-        win->TreeView1->setFocus();
+        win->TreeView1()->setFocus();
         win->OverrideClick(true);
         QVERIFY(!win->Answers().OvRide(3, 0, 0));
         QVERIFY(!win->Modified());

@@ -61,26 +61,6 @@ class TrustedWindowTest : public WindowTest {
         if (recalc) o.recalc = recalc;
         StartWith(o);
     }
-    QString InFolder(const QString& name) { return box->ClientFolder() + "/" + name; }
-    QString WriteClient(const QString& name, const std::string& county) {
-        QDir().mkpath(box->ClientFolder());
-        TAnswer store;
-        Worksheets sheets;
-        sheets.ASchedList.SetRowCount(1);
-        sheets.ESchedList.SetRowCount(1);
-        sheets.TSchedList.SetRowCount(1);
-        store.Set(1, 0, 0, county);
-        const QString path = InFolder(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(QByteArray::fromStdString(WriteClientFile(store, sheets)));
-        return path;
-    }
-    void Type(QLineEdit* e, const QString& text) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-    }
     QStringList RecoveryFiles() const {
         QStringList files;
         QDirIterator it(box->home + "/Merrowdale/TLW6/Recovery", QDir::Files);
@@ -234,16 +214,16 @@ private slots:
         QVERIFY(prompts->errors.empty());
         QCOMPARE(win->BarReports().size(), size_t(1));
         QCOMPARE(win->BarReports()[0].code, 21220);
-        QVERIFY(!win->ReportBar->isHidden());
-        QVERIFY2(win->ReportBarText->text().contains("2122-ConvertDate") && win->ReportBarText->text().contains("2/30/1942"),
-                 qPrintable(win->ReportBarText->text()));
+        QVERIFY(!win->ReportBar()->isHidden());
+        QVERIFY2(win->ReportBarText()->text().contains("2122-ConvertDate") && win->ReportBarText()->text().contains("2/30/1942"),
+                 qPrintable(win->ReportBarText()->text()));
         QVERIFY(birth->property("conversionError").toBool());
         // Its button closes it; the mark stays with the text.
-        auto* close = win->ReportBar->findChild<QToolButton*>("ReportBarClose");
+        auto* close = win->ReportBar()->findChild<QToolButton*>("ReportBarClose");
         QVERIFY(close);
         QCOMPARE(close->focusPolicy(), Qt::NoFocus);
         close->click();
-        QVERIFY(win->ReportBar->isHidden());
+        QVERIFY(win->ReportBar()->isHidden());
         QVERIFY(age->hasFocus());
         QVERIFY(birth->property("conversionError").toBool());
     }
@@ -464,7 +444,7 @@ private slots:
     void aContinuationFormListsNewViewDelete() {
         Start();
         int forms = 0;
-        for (QTreeWidgetItem* item : win->TreeView1->findItems("New", Qt::MatchExactly | Qt::MatchRecursive)) {
+        for (QTreeWidgetItem* item : win->TreeView1()->findItems("New", Qt::MatchExactly | Qt::MatchRecursive)) {
             QTreeWidgetItem* form = item->parent();
             QStringList children;
             for (int i = 0; i < form->childCount(); ++i) children << form->child(i)->text(0);

@@ -25,7 +25,7 @@ class UndoTest : public WindowTest {
 
     using WindowTest::Field;
     QLineEdit* Field(int field) {
-        for (auto* e : win->pnlMainForm->findChildren<QLineEdit*>())
+        for (auto* e : win->pnlMainForm()->findChildren<QLineEdit*>())
             if (e->property("tag").isValid() && e->property("tag").toInt() % 1000 == field && e->focusPolicy() != Qt::NoFocus)
                 return e;
         return nullptr;
@@ -173,8 +173,8 @@ private slots:
         QCOMPARE(win->Answers().PgCt(11), 1);
         QCOMPARE(win->CurrentPage(), 11);
         QCOMPARE(win->CurrentCopy(), 0);
-        QVERIFY(!win->pnlMainForm->findChildren<QLineEdit*>().isEmpty());  // the page is built, not left empty
-        QCOMPARE(win->lblPageOfCopies->text(), QString("Page 1 of 1"));
+        QVERIFY(!win->pnlMainForm()->findChildren<QLineEdit*>().isEmpty());  // the page is built, not left empty
+        QCOMPARE(win->lblPageOfCopies()->text(), QString("Page 1 of 1"));
         sheet.reject();
     }
 
@@ -196,7 +196,7 @@ private slots:
         for (int page = 1; page <= 70; ++page) {
             if (page == 9 || page == 14) continue;
             win->DisplayAPage(page * 100);
-            for (QWidget* e : win->pnlMainForm->findChildren<QWidget*>()) {
+            for (QWidget* e : win->pnlMainForm()->findChildren<QWidget*>()) {
                 if (!qobject_cast<QLineEdit*>(e) && !qobject_cast<QPlainTextEdit*>(e)) continue;
                 if (!e->property("tag").isValid() || e->focusPolicy() == Qt::NoFocus || !e->isVisible()) continue;
                 e->setFocus();

@@ -120,7 +120,7 @@ private slots:
         ZoomTo(0.0);
         QCOMPARE(win->PageScale(), kLeastScalePercent / 100.0);
         QVERIFY(win->width() > win->TreeWidth() + 200);
-        QVERIFY(win->pnlMainForm->width() > 200);
+        QVERIFY(win->pnlMainForm()->width() > 200);
         ZoomTo(1.0);
         QCOMPARE(win->PageScale(), 1.0);
         QCOMPARE(win->width(), width);
@@ -129,7 +129,7 @@ private slots:
     void checkBoxesScaleWithThePage() {
         Start();
         auto indicator = [this] {
-            auto* box = win->pnlMainForm->findChild<QCheckBox*>("cbxLimited");
+            auto* box = win->pnlMainForm()->findChild<QCheckBox*>("cbxLimited");
             QStyleOptionButton option;
             option.initFrom(box);
             return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).width();
@@ -194,7 +194,7 @@ private slots:
 
     void otherShortcutsStillWorkFromAPageField() {
         Start();
-        auto* county = win->pnlMainForm->findChild<QLineEdit*>("edtCounty");
+        auto* county = win->pnlMainForm()->findChild<QLineEdit*>("edtCounty");
         county->setFocus();
         QTest::keyClick(county, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(prompts->dialogs.size(), size_t(1));
@@ -230,11 +230,11 @@ private slots:
         Start();
         win->Answers().PgCt(10) = 3;
         win->DisplayAPage(1001);
-        QCOMPARE(win->lblPageOfCopies->text(), QString("Page 2 of 3"));
+        QCOMPARE(win->lblPageOfCopies()->text(), QString("Page 2 of 3"));
         win->NextClick();
-        QCOMPARE(win->lblPageOfCopies->text(), QString("Page 3 of 3"));
+        QCOMPARE(win->lblPageOfCopies()->text(), QString("Page 3 of 3"));
         win->DisplayAPage(100);
-        QVERIFY(win->lblPageOfCopies->text().isEmpty());
+        QVERIFY(win->lblPageOfCopies()->text().isEmpty());
     }
 
     // ---- the page fade setting ------------------------------------------------------------

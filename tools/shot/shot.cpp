@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
             save(chooser, "chooser");
             tlw::gui::TfrmPreferenceDlg prefs(QString::fromStdString(win.CurrentSettings().clientFolder),
                                               QString::fromStdString(win.CurrentSettings().gd5Folder),
-                                              QString::fromStdString(win.CurrentSettings().tempFolder), win.pnlToolBar,
-                                              win.pnlCaptionButtonBar, &win);
+                                              QString::fromStdString(win.CurrentSettings().tempFolder), win.pnlToolBar(),
+                                              win.pnlCaptionButtonBar(), &win);
             save(prefs, "prefs");
             tlw::gui::TfrmWindowScale scale(1.0, &win);
             save(scale, "scale");

@@ -263,7 +263,7 @@ bool TfrmMain::ConfirmUnencodableAnswers() {
     });
     if (first != found.end()) {
         DisplayAPage(first->page * 100 + first->copy);
-        for (QWidget* w : pnlMainForm->findChildren<QWidget*>()) {
+        for (QWidget* w : pnlMainForm_->findChildren<QWidget*>()) {
             if (w->property("tag").isValid() && TagOf(w) % 1000 == first->field && w->focusPolicy() != Qt::NoFocus &&
                 !qobject_cast<QLabel*>(w)) {
                 w->setFocus(Qt::OtherFocusReason);
@@ -277,7 +277,7 @@ bool TfrmMain::ConfirmUnencodableAnswers() {
 void TfrmMain::StoreScreen() {
     CommitFocusedField();
     if (openWorksheet_) openWorksheet_->SaveStringGrid();
-    if (page_.page != -1) Components2Answers(pnlMainForm, Answers(), page_.page, page_.copy);
+    if (page_.page != -1) Components2Answers(pnlMainForm_, Answers(), page_.page, page_.copy);
 }
 
 bool TfrmMain::SaveFile() {
@@ -417,7 +417,7 @@ bool TfrmMain::WriteRecoveryCopy() {
     // The page's controls as they stand, read without leaving the field being typed in: the
     // copy never reformats, recalculates or reports under the user's hands. (A worksheet row
     // still being edited in its panel goes into the next copy, once it is stored.)
-    if (page_.page != -1) Components2Answers(pnlMainForm, Answers(), page_.page, page_.copy);
+    if (page_.page != -1) Components2Answers(pnlMainForm_, Answers(), page_.page, page_.copy);
     // The snapshot is taken here; the disk is written on the writer's own thread.
     doc_->WriteRecoveryCopyNow();
     return true;

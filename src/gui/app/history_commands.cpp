@@ -70,7 +70,7 @@ void TfrmMain::RedoClick() { StepThroughHistory(false); }
 
 void TfrmMain::CommitTyping() {
     QWidget* focus = QApplication::focusWidget();
-    if (!focus || !pnlMainForm || !pnlMainForm->isAncestorOf(focus)) return;
+    if (!focus || !pnlMainForm_ || !pnlMainForm_->isAncestorOf(focus)) return;
     bool typed = false;
     if (auto* e = qobject_cast<QLineEdit*>(focus)) typed = e->isModified();
     if (auto* m = qobject_cast<QPlainTextEdit*>(focus)) typed = m->document()->isModified();
@@ -114,7 +114,7 @@ void TfrmMain::StepThroughHistory(bool back) {
         openWorksheet_->ReloadFromClient();
     } else {
         if (focus->field >= 0) {
-            for (QWidget* w : pnlMainForm->findChildren<QWidget*>()) {
+            for (QWidget* w : pnlMainForm_->findChildren<QWidget*>()) {
                 if (!w->property("tag").isValid() || w->focusPolicy() == Qt::NoFocus) continue;
                 if (w->property("tag").toInt() % 1000 != focus->field) continue;
                 building_ = true;

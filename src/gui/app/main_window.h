@@ -230,7 +230,7 @@ public:
     QString LastPdfFile() const { return lastPdfFile_; }  // the PDF saved last
     // The printed form beside the page: shown or hidden (remembered), and the hook every pass
     // calls so that it follows the answers.
-    class PaperPane* paperPane = nullptr;
+    class PaperPane* paperPane() const { return paperPane_; }
     void SetPaperPaneShown(bool on);
     void PaperFollow();
     bool PaperSettled() const;  // nothing waits to be merged, converted or drawn
@@ -251,25 +251,22 @@ public:
     QString LastPrintFile() const { return lastPrintFile_; }  // the document handed to the word processor last
 
     // ---- widgets (named as the design names them) ----
-    QWidget* pnlToolBar = nullptr;
-    QWidget* pnlCaptionButtonBar = nullptr;
-    QTreeWidget* TreeView1 = nullptr;
-    QScrollArea* VertScrollBox1 = nullptr;
-    QWidget* pnlMainForm = nullptr;
-    QLabel* lblPageOfCopies = nullptr;  // "Page 2 of 3" on pages that hold several copies
+    QWidget* pnlToolBar() const { return pnlToolBar_; }
+    QWidget* pnlCaptionButtonBar() const { return pnlCaptionButtonBar_; }
+    QTreeWidget* TreeView1() const { return TreeView1_; }
+    QScrollArea* VertScrollBox1() const { return VertScrollBox1_; }
+    QWidget* pnlMainForm() const { return pnlMainForm_; }
+    QLabel* lblPageOfCopies() const { return lblPageOfCopies_; }  // "Page 2 of 3" on pages that hold several copies
     // The message bar below the page (it never moves the page): a report raised by the recalculation (after a field is
     // left, a page shown, ...) is said there, never in a box, so the keys typed ahead go on to
     // the next field. It closes with its button, with a new client, or once the text that
     // raised it is mended.
-    QWidget* ReportBar = nullptr;
-    QLabel* ReportBarText = nullptr;
+    QWidget* ReportBar() const { return ReportBar_; }
+    QLabel* ReportBarText() const { return ReportBarText_; }
     const std::vector<ErrorReport>& BarReports() const { return barReports_; }  // every report said in the bar, in order
     void ShowInReportBar(const ErrorReport& report);
     void CloseReportBar();
-    QMenu* popMain = nullptr;
-    QAction* mnuInvisible = nullptr;
-    std::map<QString, QAction*> actions;       // menu items by object name
-    std::map<QString, QToolButton*> buttons;   // toolbar buttons by object name
+    QMenu* popMain() const { return popMain_; }
     QAction* Action(const QString& name) const;
     QToolButton* Button(const QString& name) const;
     QTreeWidgetItem* TreeItemByCaption(const QString& caption) const;
@@ -285,6 +282,10 @@ protected:
 
 private:
     void FormCreate();
+    void BuildLayout();
+    void BuildReportBar(QWidget* pageColumn);
+    void StartRecoveryTimer();
+    QString InstallClientFiles();
     void BuildToolbars();
     void BuildMenus();
     void BuildTree();
@@ -335,6 +336,20 @@ private:
         bool showLabelToolbar = true;
     };
     PageOnScreen page_;
+    // The window's parts, made once in FormCreate.
+    QWidget* pnlToolBar_ = nullptr;
+    QWidget* pnlCaptionButtonBar_ = nullptr;
+    QTreeWidget* TreeView1_ = nullptr;
+    QScrollArea* VertScrollBox1_ = nullptr;
+    QWidget* pnlMainForm_ = nullptr;
+    QLabel* lblPageOfCopies_ = nullptr;
+    QWidget* ReportBar_ = nullptr;
+    QLabel* ReportBarText_ = nullptr;
+    QMenu* popMain_ = nullptr;
+    QAction* mnuInvisible_ = nullptr;  // holds the tag of the page shown last
+    class PaperPane* paperPane_ = nullptr;
+    std::map<QString, QAction*> actions_;      // menu items by object name
+    std::map<QString, QToolButton*> buttons_;  // toolbar buttons by object name
     int treeWidth_ = 0;
     const Folders folders_;
     std::unique_ptr<WindowSettings> settings_;
@@ -387,6 +402,9 @@ private:
     void ForgetShownReports();
     bool ConfirmUnencodableAnswers();
     bool HandleOverrideKey(QWidget* w, QKeyEvent* key);
+    bool KeyPressed(QWidget* w, QKeyEvent* key, bool onPage);
+    bool PageShortcut(QWidget* w, QKeyEvent* key);
+    bool DoubleClickedOnPage(QWidget* w);
     void RunTreeItem(QTreeWidgetItem* item);
     void OpenOrSayWhere(const QString& file, const QString& what);
     QString ProgramSettingsPath() const;

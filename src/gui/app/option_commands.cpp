@@ -60,7 +60,7 @@ void TfrmMain::NewForm(int page) {
                 return;
             }
             const int n = Answers().PgCt(page) - 1;
-            if (page_.page != -1) Components2Answers(pnlMainForm, Answers(), page_.page, page_.copy);
+            if (page_.page != -1) Components2Answers(pnlMainForm_, Answers(), page_.page, page_.copy);
             NameNextStep("New " + PageName(page, n), HistoryFocus{page, n, -1});
             MarkModified();
             RunPass(false);
@@ -102,7 +102,7 @@ void TfrmMain::ContinuationDlg(int page) {
             if (!PresentContinuationDlg(page, copy)) return;
         }
         Gathered([&] {
-            if (page_.page != -1) Components2Answers(pnlMainForm, Answers(), page_.page, page_.copy);
+            if (page_.page != -1) Components2Answers(pnlMainForm_, Answers(), page_.page, page_.copy);
             RunPass(false);
             QString failure;
             if (!ShowPage(page * 100 + copy, &failure)) ReportError(11063, name + ": " + failure.toStdString());
@@ -129,7 +129,7 @@ void TfrmMain::DeleteForm(int page) {
         if (prompts_->AskYesNo(this, "Are You Sure You Want To Delete a " + QString::fromStdString(name) + " Page?") != Reply::Yes)
             return;
         Gathered([&] {
-            if (page_.page != -1) Components2Answers(pnlMainForm, Answers(), page_.page, page_.copy);
+            if (page_.page != -1) Components2Answers(pnlMainForm_, Answers(), page_.page, page_.copy);
             DeleteContinuationCopy(Answers(), page, k);
             MarkModified();
             NameNextStep("Delete of " + PageName(page, k), HistoryFocus{page, k, -1});
@@ -160,7 +160,7 @@ void TfrmMain::DeleteForm(int page) {
 
 void TfrmMain::OverrideClick(bool fromMenu) {
     QWidget* focused = QApplication::focusWidget();
-    const bool onPage = focused && pnlMainForm->isAncestorOf(focused);
+    const bool onPage = focused && pnlMainForm_->isAncestorOf(focused);
     auto* edit = onPage ? qobject_cast<QLineEdit*>(focused) : nullptr;
     auto* memo = onPage ? qobject_cast<QPlainTextEdit*>(focused) : nullptr;
     auto* box = onPage ? qobject_cast<QCheckBox*>(focused) : nullptr;
@@ -300,7 +300,7 @@ void TfrmMain::Inserttoday() {
     if (auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
         if (e->isReadOnly()) return;
         e->setText(QString::fromStdString(FormatShortDate(Today())));
-        if (pnlMainForm->isAncestorOf(e)) {
+        if (pnlMainForm_->isAncestorOf(e)) {
             MarkModified();
             // The date is a step of its own, as if the field had been left.
             if (e->property("tag").isValid()) {
@@ -367,7 +367,7 @@ void TfrmMain::AboutBoxClick() {
 
 void TfrmMain::PreferencesClick() {
     TfrmPreferenceDlg dlg(QString::fromStdString(settings_->Get().clientFolder), QString::fromStdString(settings_->Get().gd5Folder),
-                          QString::fromStdString(settings_->Get().tempFolder), pnlToolBar, pnlCaptionButtonBar, this,
+                          QString::fromStdString(settings_->Get().tempFolder), pnlToolBar_, pnlCaptionButtonBar_, this,
                           settings_->Program().pageFade);
     const char* titles[] = {"Select client file folder (gd6)", "Select client file folder (gd5)",
                             "Select temporary send to word processor folder (RTF)"};
@@ -382,8 +382,8 @@ void TfrmMain::PreferencesClick() {
         s.gd5Folder = dlg.lblGD5Files->text().toStdString();
         s.tempFolder = dlg.lblRTFWorkPath->text().toStdString();
     });
-    page_.showIconToolbar = !pnlToolBar->isHidden();
-    page_.showLabelToolbar = !pnlCaptionButtonBar->isHidden();
+    page_.showIconToolbar = !pnlToolBar_->isHidden();
+    page_.showLabelToolbar = !pnlCaptionButtonBar_->isHidden();
 }
 
 TextScale DesktopTextScale(double desktopPointSize, double logicalDpi) {
@@ -440,8 +440,8 @@ void TfrmMain::ZoomClick() {
     width = std::min(width, std::max(normalWidth_, static_cast<int>(screen.width())));
     resize(width, height());
     if (page_.page != -1) DisplayAPage(page_.page * 100 + page_.copy);
-    pnlMainForm->resize(pnlMainForm->width(),
-                        std::max(pnlMainForm->height(), static_cast<int>(PageHeightAtScale1(page_.page) * page_.scale * 1.1)));
+    pnlMainForm_->resize(pnlMainForm_->width(),
+                        std::max(pnlMainForm_->height(), static_cast<int>(PageHeightAtScale1(page_.page) * page_.scale * 1.1)));
     move(std::max(0, static_cast<int>(screen.width() - this->width()) / 2), y());
 }
 

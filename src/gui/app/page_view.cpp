@@ -41,19 +41,19 @@ namespace tlw::gui {
 
 void TfrmMain::CommitFocusedField() {
     QWidget* focus = QApplication::focusWidget();
-    if (focus && pnlMainForm->isAncestorOf(focus) && focus->property("tag").isValid()) CalcOnExit(focus);
+    if (focus && pnlMainForm_->isAncestorOf(focus) && focus->property("tag").isValid()) CalcOnExit(focus);
 }
 
 void TfrmMain::DisplayAPage(int tag) {
-    if (page_.page != -1) Components2Answers(pnlMainForm, Answers(), page_.page, page_.copy);
-    mnuInvisible->setData(tag);
+    if (page_.page != -1) Components2Answers(pnlMainForm_, Answers(), page_.page, page_.copy);
+    mnuInvisible_->setData(tag);
     ShowPage(tag);
     UpdateMenuItems();
 }
 
 void TfrmMain::ClearPage() {
     building_ = true;
-    const auto children = pnlMainForm->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const auto children = pnlMainForm_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* child : children) delete child;
     building_ = false;
 }
@@ -63,11 +63,11 @@ bool TfrmMain::ShowPage(int tag, QString* failure) {
     StopFade();
     page_.page = tag / 100;
     page_.copy = tag % 100;
-    pnlToolBar->setVisible(page_.showIconToolbar);
-    pnlCaptionButtonBar->setVisible(page_.showLabelToolbar);
+    pnlToolBar_->setVisible(page_.showIconToolbar);
+    pnlCaptionButtonBar_->setVisible(page_.showLabelToolbar);
     const int firstField = FirstFieldTag(page_.page);
     ClearPage();
-    VertScrollBox1->verticalScrollBar()->setValue(0);
+    VertScrollBox1_->verticalScrollBar()->setValue(0);
 
     const int layout = LayoutPageOf(page_.page, page_.copy);
     const QString path = QString::fromStdString(AddPathDelimiter(settings_->Get().psfFolder)) + QString("page%1.ui").arg(layout);
@@ -76,14 +76,14 @@ bool TfrmMain::ShowPage(int tag, QString* failure) {
     QWidget* root = nullptr;
     if (file.open(QIODevice::ReadOnly)) {
         QUiLoader loader;
-        root = loader.load(&file, pnlMainForm);
+        root = loader.load(&file, pnlMainForm_);
     }
     if (root) {
         root->move(0, 0);
         ApplyPageScale(root);
-        pnlMainForm->resize(root->size());
+        pnlMainForm_->resize(root->size());
         root->show();
-        DisplayControls(pnlMainForm);
+        DisplayControls(pnlMainForm_);
         building_ = false;
         RecalculatePage(false);
         DescribePage(root);
@@ -96,12 +96,12 @@ bool TfrmMain::ShowPage(int tag, QString* failure) {
     SelectTreeItemOfPage();
     ShowCaption();
     UpdatePageOfCopies();
-    VertScrollBox1->verticalScrollBar()->setValue(0);
+    VertScrollBox1_->verticalScrollBar()->setValue(0);
 
     if (root && fadePages()) {
-        fade_ = new QGraphicsOpacityEffect(pnlMainForm);
+        fade_ = new QGraphicsOpacityEffect(pnlMainForm_);
         fade_->setOpacity(0.0);
-        pnlMainForm->setGraphicsEffect(fade_);
+        pnlMainForm_->setGraphicsEffect(fade_);
         auto* group = new QSequentialAnimationGroup(this);
         group->addPause(250);
         // The animation is made with its target, before it can change state.
@@ -131,12 +131,12 @@ void TfrmMain::StopFade() {
     fadeAnimation_ = nullptr;
     if (fade_) {
         fade_ = nullptr;
-        pnlMainForm->setGraphicsEffect(nullptr);  // deletes the effect
+        pnlMainForm_->setGraphicsEffect(nullptr);  // deletes the effect
     }
 }
 
 void TfrmMain::UpdatePageOfCopies() {
-    if (!lblPageOfCopies) return;
+    if (!lblPageOfCopies_) return;
     const int page = page_.page;
     // The paired second pages count the copies of their first page.
     int counted = page;
@@ -147,10 +147,10 @@ void TfrmMain::UpdatePageOfCopies() {
                         (IsContinuationForm(counted) || counted == 8 || counted == 12 || counted == 13);
     const int n = copies ? Answers().PgCt(counted) : 0;
     if (!copies || n < 1) {
-        lblPageOfCopies->clear();
+        lblPageOfCopies_->clear();
         return;
     }
-    lblPageOfCopies->setText(QString("Page %1 of %2").arg(page_.copy + 1).arg(std::max(n, page_.copy + 1)));
+    lblPageOfCopies_->setText(QString("Page %1 of %2").arg(page_.copy + 1).arg(std::max(n, page_.copy + 1)));
 }
 
 void TfrmMain::DisplayControls(QWidget* container) {
@@ -179,7 +179,7 @@ void TfrmMain::DisplayControls(QWidget* container) {
             connect(e, &QLineEdit::textEdited, this, [this] { MarkModified(); });
             e->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(e, &QWidget::customContextMenuRequested, this,
-                    [this, e](const QPoint& pos) { popMain->popup(e->mapToGlobal(pos)); });
+                    [this, e](const QPoint& pos) { popMain_->popup(e->mapToGlobal(pos)); });
             // A field whose prompt is the date's pattern holds a date, which the page checks.
             if (e->placeholderText() == "M/D/YYYY") e->setProperty("dateField", true);
             if (!page_.ghostPrompts) e->setPlaceholderText(QString());
@@ -204,7 +204,7 @@ void TfrmMain::DisplayControls(QWidget* container) {
             GuardPaste(m);
             m->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(m, &QWidget::customContextMenuRequested, this,
-                    [this, m](const QPoint& pos) { popMain->popup(m->mapToGlobal(pos)); });
+                    [this, m](const QPoint& pos) { popMain_->popup(m->mapToGlobal(pos)); });
             connect(m, &QPlainTextEdit::textChanged, this, [this] {
                 MarkModified();
             });
@@ -219,7 +219,7 @@ void TfrmMain::DisplayControls(QWidget* container) {
 
 void TfrmMain::FocusFieldTag(int tag) {
     if (tag == -1) return;
-    for (QWidget* w : pnlMainForm->findChildren<QWidget*>()) {
+    for (QWidget* w : pnlMainForm_->findChildren<QWidget*>()) {
         const bool focusable = qobject_cast<QLineEdit*>(w) || qobject_cast<QCheckBox*>(w) ||
                                qobject_cast<QPushButton*>(w) || qobject_cast<QPlainTextEdit*>(w);
         if (focusable && w->property("tag").isValid() && TagOf(w) == tag) {
@@ -232,7 +232,7 @@ void TfrmMain::FocusFieldTag(int tag) {
 }
 
 void TfrmMain::RecalculatePage(bool storeFirst) {
-    if (storeFirst) Components2Answers(pnlMainForm, Answers(), page_.page, page_.copy);
+    if (storeFirst) Components2Answers(pnlMainForm_, Answers(), page_.page, page_.copy);
     RunPass(true);
 }
 
@@ -304,18 +304,18 @@ void TfrmMain::ShowInReportBar(const ErrorReport& report) {
     QString text = QuotedShort(report);
     const std::string instruction = report.Instruction();
     if (!instruction.empty()) text += "\n" + QString::fromStdString(instruction);
-    ReportBarText->setText(text.trimmed());
-    ReportBar->show();
+    ReportBarText_->setText(text.trimmed());
+    ReportBar_->show();
     // A screen reader says the report as it appears, without taking the focus from the typing.
-    ReportBar->setAccessibleName("Report");
-    ReportBar->setAccessibleDescription(text.trimmed());
-    QAccessibleEvent alert(ReportBar, QAccessible::Alert);
+    ReportBar_->setAccessibleName("Report");
+    ReportBar_->setAccessibleDescription(text.trimmed());
+    QAccessibleEvent alert(ReportBar_, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }
 
 void TfrmMain::CloseReportBar() {
     barReport_.reset();
-    if (ReportBar) ReportBar->hide();
+    if (ReportBar_) ReportBar_->hide();
 }
 
 void TfrmMain::ForgetShownReports() {
@@ -338,7 +338,7 @@ void TfrmMain::RunPass(bool fillPage) {
         if (!fillPage) return;
         // Filling the page is not a change by the user.
         building_ = true;
-        Answer2Components(pnlMainForm, Answers(), page_.page, page_.copy);
+        Answer2Components(pnlMainForm_, Answers(), page_.page, page_.copy);
         building_ = false;
     });
     UpdateCheckForms();  // the list of blanks follows every pass, without taking the focus
@@ -348,8 +348,8 @@ void TfrmMain::RunPass(bool fillPage) {
 }
 
 void TfrmMain::MarkReportedFields(const std::vector<ErrorReport>& reports) {
-    if (!pnlMainForm) return;
-    for (QWidget* w : pnlMainForm->findChildren<QWidget*>()) {
+    if (!pnlMainForm_) return;
+    for (QWidget* w : pnlMainForm_->findChildren<QWidget*>()) {
         if (!w->property("tag").isValid()) continue;
         QString text;
         if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->text();
@@ -413,7 +413,7 @@ void TfrmMain::CalcOnExit(QWidget* sender) {
                 if (formatted != e->text()) e->setText(formatted);
             }
         }
-        Components2Answers(pnlMainForm, Answers(), page_.page, page_.copy);
+        Components2Answers(pnlMainForm_, Answers(), page_.page, page_.copy);
         if (pendingStep_.isEmpty() && sender->property("tag").isValid())
             NameNextStep((qobject_cast<QCheckBox*>(sender) ? "Change of " : "Typing in ") + LabelOfField(sender),
                          HistoryFocus{page_.page, page_.copy, sender->property("tag").toInt() % 1000});
@@ -423,17 +423,17 @@ void TfrmMain::CalcOnExit(QWidget* sender) {
 
 void TfrmMain::ScrollOnEnter(QWidget* sender) {
     SetOverride(sender);
-    const int v = VertScrollBox1->verticalScrollBar()->value();
-    const int h = VertScrollBox1->viewport()->height();
-    const int e = sender->mapTo(pnlMainForm, QPoint(0, 0)).y();
-    if (e > v + h - sender->height() || e < v) VertScrollBox1->verticalScrollBar()->setValue(e - h / 2);
+    const int v = VertScrollBox1_->verticalScrollBar()->value();
+    const int h = VertScrollBox1_->viewport()->height();
+    const int e = sender->mapTo(pnlMainForm_, QPoint(0, 0)).y();
+    if (e > v + h - sender->height() || e < v) VertScrollBox1_->verticalScrollBar()->setValue(e - h / 2);
     UpdateMenuItems();
 }
 
 void TfrmMain::NextClick() {
     const int p = page_.page, c = page_.copy;
     auto count = [this](int page) { return Answers().PgCt(page); };
-    int target = mnuInvisible->data().toInt();
+    int target = mnuInvisible_->data().toInt();
     switch (p) {
     case 4: case 8: case 10: case 11: case 15: case 13:
         if (c >= 99) return;
@@ -458,7 +458,7 @@ void TfrmMain::NextClick() {
 
 void TfrmMain::PriorClick() {
     const int p = page_.page, c = page_.copy;
-    int target = mnuInvisible->data().toInt();
+    int target = mnuInvisible_->data().toInt();
     switch (p) {
     case 4: case 8: case 10: case 11: case 15: case 12: case 21: case 23: case 33:
         if (c == 0) return;
@@ -480,7 +480,7 @@ void TfrmMain::PriorClick() {
 }
 
 void TfrmMain::RefreshClick() {
-    mnuInvisible->setData(100);
+    mnuInvisible_->setData(100);
     CompleteCalc();
     DisplayAPage(page_.page * 100 + page_.copy);
 }
@@ -508,7 +508,7 @@ void TfrmMain::UpdateRecentFilesMenu() {
 
 void TfrmMain::UpdateMenuItems() {
     if (page_.page != -1) {
-        if (QWidget* focus = focusWidget(); focus && pnlMainForm->isAncestorOf(focus)) SetOverride(focus);
+        if (QWidget* focus = focusWidget(); focus && pnlMainForm_->isAncestorOf(focus)) SetOverride(focus);
         Action("mnuForceWord")->setChecked(settings_->Get().forceWord);
         Action("mnuForceWordPad")->setChecked(settings_->Get().forceWordPad);
         SetMenuText(Action("mnuFindWord"), settings_->Get().wordPathFound.empty() ? "Find Word" : "Find Word: FOUND");

@@ -50,13 +50,13 @@ void TfrmMain::SetUpPaperPane() {
     // Started a few seconds after the window stands, when nothing else is going on.
     if (settings_->Program().warmOffice) QTimer::singleShot(4000, this, [] { WarmUpOffice(); });
 
-    paperPane = new PaperPane;
+    paperPane_ = new PaperPane;
     auto* splitter = findChild<QSplitter*>("splitMain");
-    splitter->addWidget(paperPane);
-    splitter->setStretchFactor(splitter->indexOf(paperPane), 1);
-    splitter->setCollapsible(splitter->indexOf(paperPane), false);
-    paperPane->hide();
-    connect(paperPane, &PaperPane::formChosen, this, [this](int page) {
+    splitter->addWidget(paperPane_);
+    splitter->setStretchFactor(splitter->indexOf(paperPane_), 1);
+    splitter->setCollapsible(splitter->indexOf(paperPane_), false);
+    paperPane_->hide();
+    connect(paperPane_, &PaperPane::formChosen, this, [this](int page) {
         settings_->ChangeProgram([page](ProgramSettings& p) { p.paperForm = page; }, false);
         PaperFollow();
     });
@@ -73,7 +73,7 @@ void TfrmMain::SetUpPaperPane() {
     if (auto* tools = menuBar()->findChild<QMenu*>("mnuTools")) before = tools->menuAction();
     menuBar()->insertMenu(before, view);
     for (const char* name : {"cbtnPaper", "cbtnSmlPaper"}) {
-        if (QToolButton* b = buttons.count(name) ? buttons[name] : nullptr) {
+        if (QToolButton* b = buttons_.count(name) ? buttons_[name] : nullptr) {
             b->setCheckable(true);
             b->setToolTip("Show the printed form beside the page");
             // The toggle never makes the window wider than the smallest size it is given.
@@ -90,15 +90,15 @@ void TfrmMain::SetUpPaperPane() {
     SetPaperPaneShown(settings_->Program().paperPane);
 }
 
-void TfrmMain::TogglePaperPane() { SetPaperPaneShown(!paperPane->isVisible()); }
+void TfrmMain::TogglePaperPane() { SetPaperPaneShown(!paperPane_->isVisible()); }
 
 void TfrmMain::SetPaperPaneShown(bool on) {
     settings_->ChangeProgram([on](ProgramSettings& p) { p.paperPane = on; }, false);
-    paperPane->setVisible(on);
+    paperPane_->setVisible(on);
     if (auto* splitter = findChild<QSplitter*>("splitMain"); on && splitter) {
         // Shown for the first time: it takes about half of the page's room.
         QList<int> sizes = splitter->sizes();
-        const int mine = splitter->indexOf(paperPane);
+        const int mine = splitter->indexOf(paperPane_);
         if (sizes.size() == 3 && sizes[mine] < 150) {
             const int room = sizes[1] + sizes[mine];
             sizes[1] = room * 11 / 20;
@@ -108,7 +108,7 @@ void TfrmMain::SetPaperPaneShown(bool on) {
     }
     paperAction_->setChecked(on);
     for (const char* name : {"cbtnPaper", "cbtnSmlPaper"})
-        if (buttons.count(name)) buttons[name]->setChecked(on);
+        if (buttons_.count(name)) buttons_[name]->setChecked(on);
     if (on) {
         if (settings_->Program().warmOffice) WarmUpOffice();
         PaperFollow();
@@ -116,14 +116,14 @@ void TfrmMain::SetPaperPaneShown(bool on) {
 }
 
 void TfrmMain::PaperFollow() {
-    if (!paperPane || !paperPane->isVisible() || paperMerging_) return;
+    if (!paperPane_ || !paperPane_->isVisible() || paperMerging_) return;
     paperTimer_->start();  // after the field exit has returned: several in a row merge once
 }
 
-bool TfrmMain::PaperSettled() const { return !paperTimer_->isActive() && !paperPane->Busy(); }
+bool TfrmMain::PaperSettled() const { return !paperTimer_->isActive() && !paperPane_->Busy(); }
 
 void TfrmMain::MergePaper() {
-    if (!paperPane || !paperPane->isVisible() || page_.page < 1) return;
+    if (!paperPane_ || !paperPane_->isVisible() || page_.page < 1) return;
     int page = page_.page;
     int copy = page_.copy;
     int row = page == kGeneralInformationPage ? 0 : RowOfPage(Answers(), page, copy);
@@ -139,9 +139,9 @@ void TfrmMain::MergePaper() {
     } else {
         paperLastForm_ = page;
     }
-    paperPane->SetFormChoices(choices, page);
+    paperPane_->SetFormChoices(choices, page);
     if (row == 0) {
-        paperPane->ShowMessage("This page is not printed");
+        paperPane_->ShowMessage("This page is not printed");
         return;
     }
     // The form of the page copy: its pages of that copy (both pages of a paired form, every
@@ -169,7 +169,7 @@ void TfrmMain::MergePaper() {
                                         FileNamePart(ClientFileName()).toStdString(), document);
         paperMerging_ = false;
         if (!ok) {
-            paperPane->ShowMessage(quiet.Empty() ? "The form cannot be merged"
+            paperPane_->ShowMessage(quiet.Empty() ? "The form cannot be merged"
                                                  : "The form cannot be merged (" +
                                                        QString::number(quiet.Reports().front().code) + ")");
             return;
@@ -183,11 +183,11 @@ void TfrmMain::MergePaper() {
         }
     // The field with the focus is looked for on the paper by its text.
     QString focus;
-    if (QWidget* w = QApplication::focusWidget(); w && pnlMainForm && pnlMainForm->isAncestorOf(w)) {
+    if (QWidget* w = QApplication::focusWidget(); w && pnlMainForm_ && pnlMainForm_->isAncestorOf(w)) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) focus = e->text();
         else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) focus = t->toPlainText().section('\n', 0, 0);
     }
-    paperPane->Follow(document, index, focus);
+    paperPane_->Follow(document, index, focus);
 }
 
 } // namespace tlw::gui

@@ -254,11 +254,11 @@ void TfrmMain::JumpToAnswer(const FieldRef& source) {
     if (source.page != page_.page || source.copy != page_.copy) DisplayAPage(source.page * 100 + source.copy);
     activateWindow();
     raise();
-    for (QWidget* w : pnlMainForm->findChildren<QWidget*>()) {
+    for (QWidget* w : pnlMainForm_->findChildren<QWidget*>()) {
         if (!w->property("tag").isValid() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus) continue;
         if (TagOf(w) % 1000 != source.field) continue;
         w->setFocus(Qt::OtherFocusReason);
-        VertScrollBox1->ensureWidgetVisible(w);
+        VertScrollBox1_->ensureWidgetVisible(w);
         break;
     }
 }
