@@ -2,9 +2,10 @@
 // every page named by its own label, fields of one page with the same name told apart by their
 // description, calculated and overridden fields said to be so, the window's parts named, a
 // mnemonic on every menu item; F6 moves between the tree and the page.
+#include "app/qt_user_prompts.h"
 #include "gui_fixture.h"
 
-#include "app/user_prompts.h"
+#include "prompts/user_prompts.h"
 
 #include "answers/page_tables.h"
 #include "calc/recalc.h"

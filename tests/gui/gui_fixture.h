@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/main_window.h"
-#include "app/user_prompts.h"
+#include "prompts/user_prompts.h"
 #include "calc/recalc.h"
 #include "files/client_file.h"
 #include "output/select_forms_dialog.h"

@@ -1,6 +1,7 @@
 // Development aid: builds the main window offscreen on a program folder, shows the pages
 // asked for and saves a picture of the window for each, to look at what a user sees.
 //   tallowby-shot PROGRAM_FOLDER HOME OUT_PREFIX TAG...   (tag = page x 100 + copy)
+#include "app/qt_user_prompts.h"
 #include "app/main_window.h"
 #include "calc/recalc.h"
 #include "files/client_file.h"

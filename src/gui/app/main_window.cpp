@@ -1,6 +1,8 @@
 // The main window's creation, layout, menus, toolbars, first show, keys and close.
 #include "app/main_window.h"
 
+#include "app/qt_user_prompts.h"
+
 #include "display/page_colours.h"
 
 #include "output/pdf_task.h"

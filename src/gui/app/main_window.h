@@ -7,7 +7,7 @@
 
 #include "answers/answer_store.h"
 #include "files/client_document.h"
-#include "app/user_prompts.h"
+#include "prompts/user_prompts.h"
 #include "app/window_settings.h"
 #include "config/program_settings.h"
 #include "config/settings.h"
