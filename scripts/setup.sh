@@ -34,6 +34,8 @@ PACKAGES=(
   libofx-dev ofx
   # the office calendar read back in the tests, as calendar programs read it
   python3-icalendar
+  # the checker of the warm office's converter (a Python program)
+  pyflakes3
 )
 
 missing=()

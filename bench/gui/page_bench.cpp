@@ -35,7 +35,7 @@ void BM_ShowPage(benchmark::State& state) {
         win->DisplayAPage(page * 100);
         QApplication::processEvents();
     }
-    controls = win->pnlMainForm->findChildren<QWidget*>().size();
+    controls = win->pnlMainForm()->findChildren<QWidget*>().size();
     state.counters["controls"] = controls;
     win->Document().Close();
     win->close();
@@ -53,9 +53,9 @@ void BM_LeaveFieldOnInventoryWith1000Assets(benchmark::State& state) {
                           "X", "X", "X", "X", "X", "15.5, 15.8, 16.0, 17.0, 20.0", "$1,234.56", "1", "2", "1", "1", "1", ""});
     win->DisplayAPage(800);
     QLineEdit* edit = nullptr;
-    for (QLineEdit* e : win->pnlMainForm->findChildren<QLineEdit*>())
+    for (QLineEdit* e : win->pnlMainForm()->findChildren<QLineEdit*>())
         if (!e->isReadOnly() && e->property("tag").isValid()) edit = e;
-    for (auto _ : state) win->CalcOnExit(edit ? static_cast<QWidget*>(edit) : win->pnlMainForm);
+    for (auto _ : state) win->CalcOnExit(edit ? static_cast<QWidget*>(edit) : win->pnlMainForm());
     win->Document().Close();
     win->close();
 }

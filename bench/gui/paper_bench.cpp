@@ -119,7 +119,7 @@ void BM_PaperAfterFieldExit(benchmark::State& state) {
     };
     settle();
     QLineEdit* edit = nullptr;
-    for (QLineEdit* e : win->pnlMainForm->findChildren<QLineEdit*>())
+    for (QLineEdit* e : win->pnlMainForm()->findChildren<QLineEdit*>())
         if (!e->isReadOnly() && e->isEnabled() && e->property("tag").isValid()) edit = e;
     if (!edit) {
         state.SkipWithError("no field");
@@ -142,7 +142,7 @@ void BM_PaperAfterFieldExit(benchmark::State& state) {
     // hide the usual time.
     std::sort(paperMs.begin(), paperMs.end());
     if (!paperMs.empty()) state.counters["median_ms"] = paperMs[paperMs.size() / 2];
-    state.counters["drawn"] = win->paperPane->Drawn();
+    state.counters["drawn"] = win->paperPane()->Drawn();
     win->Document().Close();
     win->close();
 }

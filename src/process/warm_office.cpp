@@ -1,6 +1,7 @@
 #include "warm_office.h"
 
 #include "output/pdf_export.h"
+#include "util/install_paths.h"
 
 #include <cerrno>
 #include <csignal>
@@ -23,130 +24,6 @@ namespace tlw::process {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The converter: starts the office on a pipe of its own, connects, answers "ready", then one
-// line per request: "convert PDFA DOCUMENT<TAB>PDF" -> "ok" or "fail REASON". It ends the office
-// and removes the profile when its input closes (the window ended, however it ended), when it
-// is told to end, and when anything goes wrong; the office dies with it (parent-death signal).
-const char* const kConverter = R"PY(
-import os, sys, signal, subprocess, time, shutil, ctypes, urllib.parse
-office, profile, pipe = sys.argv[1], sys.argv[2], sys.argv[3]
-proc = None
-def finish(*_):
-    global proc
-    if proc is not None:
-        try:
-            proc.terminate(); proc.wait(3)
-        except Exception:
-            try:
-                proc.kill(); proc.wait(3)
-            except Exception:
-                pass
-        proc = None
-    shutil.rmtree(profile, ignore_errors=True)
-    for path in globals().get("sockets", []):
-        try:
-            os.remove(path)
-        except OSError:
-            pass
-    for folder in {"/tmp", os.environ.get("TMPDIR") or "/tmp"}:
-        try:
-            os.remove(os.path.join(folder, "OSL_PIPE_%d_%s" % (os.getuid(), pipe)))
-        except OSError:
-            pass
-    os._exit(0)
-signal.signal(signal.SIGTERM, finish)
-signal.signal(signal.SIGHUP, finish)
-signal.signal(signal.SIGINT, finish)
-def die_with_me():
-    try:
-        ctypes.CDLL(None).prctl(1, 9)
-    except Exception:
-        pass
-def say(text):
-    sys.stdout.write(text + "\n"); sys.stdout.flush()
-binary = office
-real = os.path.realpath(office)
-if os.path.basename(real) == "soffice" and os.access(real + ".bin", os.X_OK):
-    binary = real + ".bin"
-# The office's own temporary files go into the profile folder, removed with it.
-office_env = dict(os.environ)
-office_env["TMPDIR"] = os.path.join(profile, "tmp")
-os.makedirs(office_env["TMPDIR"], exist_ok=True)
-def start():
-    return subprocess.Popen([binary, "-env:UserInstallation=file://" + urllib.parse.quote(profile),
-        "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nolockcheck",
-        "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % pipe],
-        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-        preexec_fn=die_with_me, env=office_env)
-try:
-    import uno
-    from com.sun.star.beans import PropertyValue
-except Exception as e:
-    say("fail no UNO bridge: %s" % e); finish()
-proc = start()
-local = uno.getComponentContext()
-resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-ctx = None
-while ctx is None:
-    code = proc.poll()
-    if code == 81:
-        proc = start()
-    elif code is not None:
-        say("fail the office ended with status %d" % code); finish()
-    try:
-        ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
-    except Exception:
-        time.sleep(0.05)
-desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
-# The office's own pipe sockets (the pipe above and its single-instance pipe): an office that
-# is ended leaves them in /tmp, so they are named to the caller and removed at the end.
-sockets = []
-try:
-    inodes = set()
-    for fd in os.listdir("/proc/%d/fd" % proc.pid):
-        try:
-            link = os.readlink("/proc/%d/fd/%s" % (proc.pid, fd))
-        except OSError:
-            continue
-        if link.startswith("socket:["):
-            inodes.add(link[8:-1])
-    with open("/proc/net/unix") as table:
-        for line in table.read().splitlines()[1:]:
-            parts = line.split()
-            if len(parts) >= 8 and parts[6] in inodes and "/OSL_PIPE_" in parts[7] and parts[7] not in sockets:
-                sockets.append(parts[7])
-except Exception:
-    pass
-for path in sockets:
-    say("socket " + path)
-def prop(name, value):
-    p = PropertyValue(); p.Name = name; p.Value = value; return p
-say("ready")
-for line in sys.stdin:
-    line = line.rstrip("\n")
-    if not line.startswith("convert "):
-        break
-    try:
-        pdfa, paths = line[8:].split(" ", 1)
-        src, dst = paths.split("\t", 1)
-        doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(src), "_blank", 0,
-                                           (prop("Hidden", True), prop("ReadOnly", True)))
-        if doc is None:
-            say("fail the document could not be read"); continue
-        try:
-            args = [prop("FilterName", "writer_pdf_Export")]
-            if pdfa == "1":
-                args.append(prop("FilterData", uno.Any("[]com.sun.star.beans.PropertyValue",
-                                                       (prop("SelectPdfVersion", 2),))))
-            uno.invoke(doc, "storeToURL", (uno.systemPathToFileUrl(dst), tuple(args)))
-        finally:
-            doc.close(True)
-        say("ok")
-    except Exception as e:
-        say("fail " + str(e).replace("\n", " ")); finish()
-finish()
-)PY";
 
 void Close(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -222,6 +99,12 @@ void RemoveLeftoversOfEndedPrograms() {
 
 } // namespace
 
+std::string InstalledConverter() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return InstalledDataFolder(ec ? std::string() : exe.parent_path().string()) + "office_converter.py";
+}
+
 WarmOffice::WarmOffice() : WarmOffice(Settings{}) {}
 
 WarmOffice::WarmOffice(Settings settings) : settings_(std::move(settings)) {}
@@ -238,7 +121,7 @@ bool WarmOffice::StartLocked() {
     if (pid_ > 0) return true;
     if (failures_ >= settings_.maxFailures) return false;
     const std::string office = settings_.office.empty() ? FindOfficeProgram() : settings_.office;
-    if (office.empty() && settings_.converter.empty()) {
+    if (settings_.converter.empty() && (office.empty() || !fs::is_regular_file(InstalledConverter()))) {
         failures_ = settings_.maxFailures;
         return false;
     }
@@ -255,7 +138,7 @@ bool WarmOffice::StartLocked() {
     pipe_ = "tallowby-" + std::to_string(::getpid()) + "-" + std::to_string(random() % 1000000000ULL);
 
     std::vector<std::string> argv = settings_.converter;
-    if (argv.empty()) argv = {"/usr/bin/python3", "-c", kConverter};
+    if (argv.empty()) argv = {"/usr/bin/python3", InstalledConverter()};
     argv.insert(argv.end(), {office, profile_, pipe_});
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());

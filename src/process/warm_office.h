@@ -2,7 +2,8 @@
 // profile folder of its own (never the user's) and spoken to over a named pipe of its own, so
 // that a print document becomes a PDF in a fraction of the time a cold start takes.
 //
-// A small converter program (Python with the office's UNO bridge) starts the office, connects
+// A small converter program (office_converter.py: Python with the office's UNO bridge,
+// installed beside the data) starts the office, connects
 // to it and then converts one document per request line on its standard input. It never
 // hurts: every failure (no converter, no office, a refused pipe, a death, a hang past the
 // limit) ends the converter and the office, removes the profile, and reports false, so the
@@ -20,11 +21,15 @@
 
 namespace tlw::process {
 
+// The converter program installed beside the data of the running program (the program's own
+// folder in a build, share/tallowby when installed).
+std::string InstalledConverter();
+
 class WarmOffice {
 public:
     struct Settings {
         std::string office;                  // empty: FindOfficeProgram()
-        std::vector<std::string> converter;  // empty: the built-in Python converter
+        std::vector<std::string> converter;  // empty: python3 with InstalledConverter()
         std::chrono::milliseconds startLimit{std::chrono::seconds(20)};
         int maxFailures = 3;                 // given up for the session after this many in a row
     };

@@ -2,9 +2,10 @@
 // every page named by its own label, fields of one page with the same name told apart by their
 // description, calculated and overridden fields said to be so, the window's parts named, a
 // mnemonic on every menu item; F6 moves between the tree and the page.
+#include "app/qt_user_prompts.h"
 #include "gui_fixture.h"
 
-#include "app/user_prompts.h"
+#include "prompts/user_prompts.h"
 
 #include "answers/page_tables.h"
 #include "calc/recalc.h"
@@ -49,31 +50,14 @@ QString DescriptionOf(QObject* o) {
 }
 } // namespace
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
 
 private slots:
     void init() {
-        box = std::make_unique<Sandbox>();
-        prompts = std::make_unique<ScriptedPrompts>();
-        auto o = box->Options(prompts.get());
-        o.programFolder = TLW_BIN_DIR "/";
-        o.recalc = [](TAnswer& s, const Worksheets& w) { Calculate(s, w); };
-        win = std::make_unique<TfrmMain>(o);
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        WindowTest::init();
+        StartWith(InstalledOptions());
         win->OpenPath(QString(TLW_BIN_DIR) + "/demo.gd6");
-    }
-    void cleanup() {
-        if (win) {
-            win->Document().Close();
-            win->close();
-        }
-        win.reset();
     }
 
     void everyFieldOfEveryPageIsNamedByItsOwnLabel() {
@@ -82,9 +66,9 @@ private slots:
         for (int p : {8, 13}) win->Answers().PgCt(p) = std::max(win->Answers().PgCt(p), 1);
         for (int page = 1; page <= 70; ++page) {
             win->DisplayAPage(page == 9 ? 801 : page == 14 ? 1301 : page * 100);
-            QCOMPARE(LayoutPageOf(win->CurrentPage, win->CurrentCopy), page);
+            QCOMPARE(LayoutPageOf(win->CurrentPage(), win->CurrentCopy()), page);
             std::map<QString, QStringList> descriptionsByName;
-            for (QWidget* w : win->pnlMainForm->findChildren<QWidget*>()) {
+            for (QWidget* w : win->pnlMainForm()->findChildren<QWidget*>()) {
                 if (!w->property("tag").isValid() || w->focusPolicy() == Qt::NoFocus || qobject_cast<QLabel*>(w)) continue;
                 if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QAbstractButton*>(w))
                     continue;
@@ -102,7 +86,7 @@ private slots:
                 if (style.endsWith("OVERRIDDEN")) QVERIFY(DescriptionOf(w).contains("overridden"));
             }
             // Every caption label reaches its field with Alt and a letter of its own text.
-            for (QLabel* label : win->pnlMainForm->findChildren<QLabel*>()) {
+            for (QLabel* label : win->pnlMainForm()->findChildren<QLabel*>()) {
                 if (!label->objectName().endsWith("Caption") || !label->isVisible()) continue;
                 QVERIFY2(label->buddy() && label->text().contains('&'),
                          qPrintable(QString("page %1: the label \"%2\" has no mnemonic").arg(page).arg(label->text())));
@@ -130,9 +114,9 @@ private slots:
     }
 
     void theWindowsPartsAreNamedAndEveryMenuItemHasAMnemonic() {
-        QCOMPARE(NameOf(win->TreeView1), QString("Forms"));
+        QCOMPARE(NameOf(win->TreeView1()), QString("Forms"));
         win->DisplayAPage(100);
-        QCOMPARE(NameOf(win->pnlMainForm), QString("General Information"));
+        QCOMPARE(NameOf(win->pnlMainForm()), QString("General Information"));
         for (auto* b : win->findChildren<QToolButton*>()) {
             if (!b->isVisibleTo(win.get()) || b->objectName().isEmpty()) continue;
             QVERIFY2(!NameOf(b).isEmpty(), qPrintable(b->objectName() + " has no name"));
@@ -197,7 +181,7 @@ private slots:
         for (int page : {100, 1500, 4100}) {
             win->DisplayAPage(page);
             int labelled = 0;
-            for (QLabel* label : win->pnlMainForm->findChildren<QLabel*>()) {
+            for (QLabel* label : win->pnlMainForm()->findChildren<QLabel*>()) {
                 if (!label->objectName().endsWith("Caption") || !label->isVisible()) continue;
                 QVERIFY2(label->buddy(), qPrintable(label->objectName() + " has no field"));
                 const QString t = label->text();
@@ -210,7 +194,7 @@ private slots:
         }
         // Alt+the letter of "Case number" on General Information moves to its field.
         win->DisplayAPage(100);
-        auto* label = win->pnlMainForm->findChild<QLabel*>("lblCasenoCaption");
+        auto* label = win->pnlMainForm()->findChild<QLabel*>("lblCasenoCaption");
         QVERIFY(label && label->buddy());
         const QString t = label->text();
         const QChar letter = t[t.indexOf('&') + 1].toLower();
@@ -219,7 +203,7 @@ private slots:
         for (int i = 0; i < 20 && reached != label->buddy(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_A + (letter.unicode() - 'a')), Qt::AltModifier);
             reached = QApplication::focusWidget();
-            QVERIFY(reached && win->pnlMainForm->isAncestorOf(reached));
+            QVERIFY(reached && win->pnlMainForm()->isAncestorOf(reached));
         }
         QCOMPARE(reached, label->buddy());
     }
@@ -235,7 +219,7 @@ private slots:
         QCOMPARE(CurrentPageColours().page, QColor(0x1e, 0x1e, 0x1e));
         QVERIFY(qApp->styleSheet().contains("#1e1e1e"));
         win->DisplayAPage(100);
-        auto* county = win->pnlMainForm->findChild<QLabel*>("lblCountyCaption");
+        auto* county = win->pnlMainForm()->findChild<QLabel*>("lblCountyCaption");
         QVERIFY(county);
         QVERIFY(ContrastRatio(county->palette().color(QPalette::WindowText), CurrentPageColours().page) >= 4.5);
         QApplication::setPalette(before);
@@ -259,7 +243,7 @@ private slots:
         for (int page : {100, 1500, 2300, 3700, 4100}) {
             win->DisplayAPage(page);
             int labels = 0;
-            for (QLabel* label : win->pnlMainForm->findChildren<QLabel*>()) {
+            for (QLabel* label : win->pnlMainForm()->findChildren<QLabel*>()) {
                 if (!label->objectName().endsWith("Caption") || !label->isVisible()) continue;
                 QString text = label->text();
                 text.remove('&');
@@ -320,7 +304,7 @@ private slots:
     }
 
     void theFileDialogsChoicesHaveTheirLabelsAndTheMessageBarIsAnAlert() {
-        QCOMPARE(QAccessible::queryAccessibleInterface(win->ReportBar)->role(), QAccessible::AlertMessage);
+        QCOMPARE(QAccessible::queryAccessibleInterface(win->ReportBar())->role(), QAccessible::AlertMessage);
         QtUserPrompts prompts;
         QStringList untied;
         bool looked = false;
@@ -343,13 +327,13 @@ private slots:
         QApplication::setActiveWindow(win.get());
         win->DisplayAPage(100);
         QWidget* field = QApplication::focusWidget();
-        QVERIFY(field && win->pnlMainForm->isAncestorOf(field));
+        QVERIFY(field && win->pnlMainForm()->isAncestorOf(field));
         QTest::keyClick(field, Qt::Key_F6);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->TreeView1));
-        QTest::keyClick(win->TreeView1, Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->TreeView1()));
+        QTest::keyClick(win->TreeView1(), Qt::Key_F6);
         QCOMPARE(QApplication::focusWidget(), field);  // back to the field it left
         QTest::keyClick(field, Qt::Key_F6, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->TreeView1));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->TreeView1()));
     }
 };
 

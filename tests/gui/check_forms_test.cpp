@@ -18,28 +18,17 @@ using namespace tlw;
 using namespace tlw::gui;
 using namespace tlw::gui::testing;
 
-class CheckFormsTest : public QObject {
+class CheckFormsTest : public WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
 
     // The window over the installed layouts, templates and the real pass, on a fresh client.
     void Start() {
-        auto o = box->Options(prompts.get());
-        o.programFolder = TLW_BIN_DIR "/";
-        o.recalc = [](TAnswer& s, const Worksheets& w) { Calculate(s, w); };
-        o.wordInstalled = [] { return true; };
-        o.startProgram = [](const QString&, const QString&, const QString&) { return true; };
-        win = std::make_unique<TfrmMain>(o);
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        StartWith(InstalledWithWordProcessor());
         win->DisplayAPage(100);
     }
 
     QWidget* FieldWidget(int field) {
-        for (QWidget* w : win->pnlMainForm->findChildren<QWidget*>())
+        for (QWidget* w : win->pnlMainForm()->findChildren<QWidget*>())
             if (w->property("tag").isValid() && w->focusPolicy() != Qt::NoFocus &&
                 w->property("tag").toInt() % 1000 == field)
                 return w;
@@ -47,17 +36,6 @@ class CheckFormsTest : public QObject {
     }
 
 private slots:
-    void init() {
-        box = std::make_unique<Sandbox>();
-        prompts = std::make_unique<ScriptedPrompts>();
-    }
-    void cleanup() {
-        if (win) {
-            win->Document().Close();
-            win->close();
-        }
-        win.reset();
-    }
 
     void theSelectionShowsBlanksBesideEachCheckedForm() {
         Start();
@@ -97,7 +75,7 @@ private slots:
 
         list->tvwBlanks->setCurrentItem(line);
         list->Activate(line);
-        QCOMPARE(win->CurrentPage, 1);
+        QCOMPARE(win->CurrentPage(), 1);
         QWidget* field = FieldWidget(22);
         QVERIFY(field);
         QTRY_COMPARE(QApplication::focusWidget(), field);
@@ -112,7 +90,7 @@ private slots:
         QWidget* focus = QApplication::focusWidget();
         QVERIFY(focus);
         QVERIFY(!list->isAncestorOf(focus));
-        QVERIFY(win->pnlMainForm->isAncestorOf(focus));
+        QVERIFY(win->pnlMainForm()->isAncestorOf(focus));
     }
 
     void theFileMenuOpensTheListOfEveryFormWhenNoneWasChosen() {
@@ -128,7 +106,7 @@ private slots:
         QVERIFY(header);
         list->tvwBlanks->setCurrentItem(header);
         list->cbtnGoTo->click();
-        QCOMPARE(win->CurrentPage, 1);
+        QCOMPARE(win->CurrentPage(), 1);
         QTRY_COMPARE(QApplication::focusWidget(), FieldWidget(0));
     }
 

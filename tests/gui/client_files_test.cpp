@@ -15,19 +15,9 @@ using namespace tlw;
 using namespace tlw::gui;
 using namespace tlw::gui::testing;
 
-class ClientFilesTest : public QObject {
+class ClientFilesTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
-
-    void Start() {
-        win = std::make_unique<TfrmMain>(box->Options(prompts.get()));
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
-    }
-    template <class W> W* Field(const char* name) { return win->pnlMainForm->findChild<W*>(name); }
     QString InFolder(const char* name) { return box->ClientFolder() + "/" + name; }
     static QByteArray Bytes(const QString& path) {
         QFile f(path);
@@ -58,17 +48,6 @@ class ClientFilesTest : public QObject {
     }
 
 private slots:
-    void init() {
-        box = std::make_unique<Sandbox>();
-        prompts = std::make_unique<ScriptedPrompts>();
-    }
-    void cleanup() {
-        if (win) {
-            win->Document().Close();
-            win->close();
-        }
-        win.reset();
-    }
 
     // ---- a file that ends early opens as a recovered, untitled copy -----------------------
 
@@ -84,7 +63,7 @@ private slots:
         const int missing = WriteCutShortClient(path);
         const QByteArray original = Bytes(path);
         if (fromRecentList) {
-            win->settings.recentFiles = {path.toStdString()};
+            win->ChangeSettings([&](tlw::Settings& s) { s.recentFiles = {path.toStdString()}; });
             win->UpdateRecentFilesMenu();
             win->ReOpenClick(0);
         } else {
@@ -94,7 +73,7 @@ private slots:
         // Untitled, named for where it came from, and not offered as the file itself.
         QCOMPARE(win->ClientFileName(), QString("Untitled.gd6"));
         QVERIFY2(win->windowTitle().contains("recovered from short.gd6"), qPrintable(win->windowTitle()));
-        QCOMPARE(win->settings.recentFiles.size(), size_t(fromRecentList ? 1 : 0));
+        QCOMPARE(win->CurrentSettings().recentFiles.size(), size_t(fromRecentList ? 1 : 0));
         // One plain message, naming the file and the line from which answers were lost.
         QVERIFY(prompts->errors.empty());
         QCOMPARE(prompts->warnings.size(), size_t(1));
@@ -136,7 +115,7 @@ private slots:
         Start();
         const QString gone = InFolder("gone.gd6");
         const QString other = InFolder("other.gd6");
-        win->settings.recentFiles = {gone.toStdString(), other.toStdString()};
+        win->ChangeSettings([&](tlw::Settings& s) { s.recentFiles = {gone.toStdString(), other.toStdString()}; });
         win->UpdateRecentFilesMenu();
         prompts->replies = {Reply::Yes};
         win->ReOpenClick(0);
@@ -145,7 +124,7 @@ private slots:
         QVERIFY(prompts->questions[0].contains(gone));
         QVERIFY(prompts->questions[0].contains("no longer exists"));
         QVERIFY(!prompts->questions[0].contains("reinstall", Qt::CaseInsensitive));
-        QCOMPARE(win->settings.recentFiles, std::vector<std::string>{other.toStdString()});
+        QCOMPARE(win->CurrentSettings().recentFiles, std::vector<std::string>{other.toStdString()});
         QCOMPARE(win->Action("HX0")->text().remove(QChar('&')), QString("other.gd6"));
         QVERIFY(!win->Action("HX1")->isVisible());
         QCOMPARE(win->ClientFileName(), QString("Untitled.gd6"));
@@ -165,7 +144,7 @@ private slots:
         QVERIFY(prompts->warnings[0].contains(box->home + "/blocked/Ward.gd6"));
         QVERIFY(prompts->warnings[0].contains("Not a directory"));
         QCOMPARE(win->ClientFileName(), QString("Untitled.gd6"));
-        QVERIFY(win->settings.recentFiles.empty());
+        QVERIFY(win->CurrentSettings().recentFiles.empty());
         QVERIFY(win->Modified());
     }
 
@@ -191,7 +170,7 @@ private slots:
         QVERIFY2(question.contains("General Information, \"edtCounty\": " + QString::fromUtf8("ễ")), qPrintable(question));
         QVERIFY2(question.contains("Asset worksheet, row 1, Description: " + QString::fromUtf8("✓")), qPrintable(question));
         QVERIFY(!question.contains(QString::fromUtf8("é")));
-        QCOMPARE(win->CurrentPage, 1);
+        QCOMPARE(win->CurrentPage(), 1);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Field<QLineEdit>("edtCounty")));
         // Saving anyway writes "?" in their place, as the user was told.
         prompts->replies = {Reply::Yes};

@@ -48,35 +48,12 @@ QString LockOf(const QString& path) { return QString::fromStdString(LockFilePath
 
 } // namespace
 
-class GuardedFileTest : public QObject {
+class GuardedFileTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
-
-    std::unique_ptr<TfrmMain> Window(ScriptedPrompts* p) {
-        auto w = std::make_unique<TfrmMain>(box->Options(p));
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get())) qWarning("window not exposed");
-        return w;
-    }
-    QString InFolder(const QString& name) { return box->ClientFolder() + "/" + name; }
-    // A client file whose county is `county`.
-    QString WriteClient(const QString& name, const std::string& county) {
-        QDir().mkpath(box->ClientFolder());
-        TAnswer store;
-        Worksheets sheets;
-        sheets.ASchedList.SetRowCount(1);
-        sheets.ESchedList.SetRowCount(1);
-        sheets.TSchedList.SetRowCount(1);
-        store.Set(1, 0, 0, county);
-        const QString path = InFolder(name);
-        WriteBytes(path, QByteArray::fromStdString(WriteClientFile(store, sheets)));
-        return path;
-    }
+    std::unique_ptr<TfrmMain> Window(ScriptedPrompts* p) { return ShownWindow(box->Options(p)); }
     void Type(TfrmMain& w, const QString& text) {
-        auto* county = w.pnlMainForm->findChild<QLineEdit*>("edtCounty");
+        auto* county = w.pnlMainForm()->findChild<QLineEdit*>("edtCounty");
         QVERIFY(county);
         county->setFocus();
         county->selectAll();
@@ -92,8 +69,7 @@ class GuardedFileTest : public QObject {
 
 private slots:
     void init() {
-        box = std::make_unique<Sandbox>();
-        prompts = std::make_unique<ScriptedPrompts>();
+        WindowTest::init();
         win = Window(prompts.get());
     }
     void cleanup() {
@@ -318,7 +294,7 @@ private slots:
         QVERIFY(!win->Document().ReadOnly());
         QVERIFY(win->Document().HoldsLock());
         QCOMPARE(QString::fromStdString(win->Answers().Get(1, 0, 0)), QString("Typed county"));
-        QCOMPARE(win->pnlMainForm->findChild<QLineEdit*>("edtCounty")->text(), QString("Typed county"));
+        QCOMPARE(win->pnlMainForm()->findChild<QLineEdit*>("edtCounty")->text(), QString("Typed county"));
         // The old copy is gone; this window keeps its own.
         QVERIFY(!QFile::exists(copy));
         QVERIFY(QFile::exists(QString::fromStdString(win->RecoveryCopyPath())));
@@ -332,7 +308,7 @@ private slots:
     void aCopyTakenWhileTypingLeavesTheFieldAsTyped() {
         const QString path = WriteClient("ward.gd6", "Adams");
         win->OpenPath(path);
-        auto* money = win->pnlMainForm->findChild<QLineEdit*>("edtMoney");
+        auto* money = win->pnlMainForm()->findChild<QLineEdit*>("edtMoney");
         QVERIFY(money);
         money->setFocus();
         money->selectAll();

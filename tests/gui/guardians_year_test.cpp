@@ -24,22 +24,12 @@ using namespace tlw;
 using namespace tlw::gui;
 using namespace tlw::gui::testing;
 
-class GuardiansYearTest : public QObject {
+class GuardiansYearTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
     QString demo;  // the sample client, copied into the client folder
 
-    void Start() {
-        auto o = box->Options(prompts.get());
-        o.programFolder = TLW_BIN_DIR "/";
-        o.recalc = [](TAnswer& s, const Worksheets& w) { Calculate(s, w); };
-        win = std::make_unique<TfrmMain>(o);
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
-    }
+    void Start() { StartWith(InstalledOptions()); }
     static QByteArray Bytes(const QString& path) {
         QFile f(path);
         f.open(QIODevice::ReadOnly);
@@ -48,19 +38,10 @@ class GuardiansYearTest : public QObject {
 
 private slots:
     void init() {
-        box = std::make_unique<Sandbox>();
-        prompts = std::make_unique<ScriptedPrompts>();
-        QDir().mkpath(box->ClientFolder());
-        demo = box->ClientFolder() + "/whitcombe.gd6";
-        QVERIFY(QFile::copy(TLW_BIN_DIR "/demo.gd6", demo));
+        WindowTest::init();
+        demo = CopyOfDemo("whitcombe.gd6");
+        QVERIFY(QFile::exists(demo));
         Start();
-    }
-    void cleanup() {
-        if (win) {
-            win->Document().Close();
-            win->close();
-        }
-        win.reset();
     }
 
     void createMakesTheNextAccountAsAnUntitledClientBesideTheOldFile() {
@@ -98,7 +79,7 @@ private slots:
         QVERIFY(win->Document().IsUntitled());
         QVERIFY(win->Modified());
         QVERIFY(!win->Document().HoldsLock());
-        QCOMPARE(win->CurrentPage, 12);
+        QCOMPARE(win->CurrentPage(), 12);
         QCOMPARE(Bytes(demo), before);
         QVERIFY2(!win->Document().CanUndo(), "the new client's history starts with it");
 

@@ -1,16 +1,23 @@
 // Shared pieces of the GUI tests: scripted answers to every question, a temporary home
-// and program folder with small page layouts, and a main window built on them.
+// and program folder with small page layouts, and a main window built on them (WindowTest,
+// the frame every window test stands on).
 #pragma once
 
 #include "app/main_window.h"
-#include "app/user_prompts.h"
+#include "prompts/user_prompts.h"
+#include "calc/recalc.h"
+#include "files/client_file.h"
 #include "output/select_forms_dialog.h"
 
 #include <functional>
+#include <memory>
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QObject>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 #include <deque>
 
@@ -189,6 +196,98 @@ public:
     QTemporaryDir dir;
     QString home;
     QString program;
+};
+
+// The frame of a window test: before each test function a fresh sandbox and scripted prompts
+// (init), the window started on them by the test (Start, StartWith), and after it the window
+// closed with its client released (cleanup). A test class derives from it and adds its private
+// slots; one that prepares more before each test defines init() and calls WindowTest::init().
+class WindowTest : public QObject {
+    Q_OBJECT
+protected:
+    std::unique_ptr<Sandbox> box;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<TfrmMain> win;
+
+    // The sandbox's small layouts, its small pass, no fade and a 1920x1080 screen.
+    MainWindowOptions Options() const { return box->Options(prompts.get()); }
+    // The installed layouts and templates with the real pass.
+    MainWindowOptions InstalledOptions() const {
+        MainWindowOptions o = Options();
+        o.programFolder = TLW_BIN_DIR "/";
+        o.recalc = [](TAnswer& s, const Worksheets& w) { Calculate(s, w); };
+        return o;
+    }
+    // As above, with a full word processor installed that starts on anything.
+    MainWindowOptions InstalledWithWordProcessor() const {
+        MainWindowOptions o = InstalledOptions();
+        o.wordInstalled = [] { return true; };
+        o.startProgram = [](const QString&, const QString&, const QString&) { return true; };
+        return o;
+    }
+    // A window built on `options`, shown and exposed (a window test's start).
+    std::unique_ptr<TfrmMain> ShownWindow(const MainWindowOptions& options) const {
+        auto w = std::make_unique<TfrmMain>(options);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get())) qWarning("window not exposed");
+        return w;
+    }
+    void StartWith(const MainWindowOptions& options) {
+        win = std::make_unique<TfrmMain>(options);
+        win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+    }
+    void Start() { StartWith(Options()); }
+
+    // The sample client copied into the client folder as `name`; its path.
+    QString CopyOfDemo(const QString& name) const {
+        QDir().mkpath(box->ClientFolder());
+        const QString path = box->ClientFolder() + "/" + name;
+        if (!QFile::copy(TLW_BIN_DIR "/demo.gd6", path)) qWarning("the sample client was not copied");
+        return path;
+    }
+
+    QString InFolder(const QString& name) const { return box->ClientFolder() + "/" + name; }
+    // A client file in the client folder whose county is `county`, one row in each worksheet.
+    QString WriteClient(const QString& name, const std::string& county) const {
+        QDir().mkpath(box->ClientFolder());
+        TAnswer store;
+        Worksheets sheets;
+        sheets.ASchedList.SetRowCount(1);
+        sheets.ESchedList.SetRowCount(1);
+        sheets.TSchedList.SetRowCount(1);
+        store.Set(1, 0, 0, county);
+        const QString path = InFolder(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::fromStdString(WriteClientFile(store, sheets))) < 0)
+            qWarning("the client file was not written");
+        return path;
+    }
+
+    // Typing over what a field holds, as the user does; the field keeps the focus.
+    static void Type(QLineEdit* e, const QString& text) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    // The field with the focus left, as the window's commands leave it.
+    void Leave() { win->CommitFocusedField(); }
+
+    // A control of the page on screen by its name.
+    template <class W> W* Field(const char* name) const { return win->pnlMainForm()->findChild<W*>(name); }
+
+protected slots:
+    void init() {
+        box = std::make_unique<Sandbox>();
+        prompts = std::make_unique<ScriptedPrompts>();
+    }
+    void cleanup() {
+        if (win) {
+            win->Document().Close();
+            win->close();
+        }
+        win.reset();
+    }
 };
 
 } // namespace tlw::gui::testing

@@ -10,12 +10,9 @@ using namespace tlw;
 using namespace tlw::gui;
 using namespace tlw::gui::testing;
 
-class HandOffTest : public QObject {
+class HandOffTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
     QByteArray savedPath;
 
     // A stand-in word processor named soffice, first on PATH.
@@ -42,11 +39,9 @@ class HandOffTest : public QObject {
         dat.open(QIODevice::WriteOnly);
         for (int f = 0; f < 10; ++f) dat.write("0 1 0 0.0 0.0 3.0 0\r\n");
         dat.close();
-        auto o = box->Options(prompts.get());
+        auto o = Options();
         o.wordInstalled = [] { return true; };
-        win = std::make_unique<TfrmMain>(o);
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        StartWith(o);
         prompts->printSelection = [](TfrmSelectedForms& d) {
             d.SetChecked(13, true);
             d.cbtnOkClick();
@@ -61,17 +56,12 @@ class HandOffTest : public QObject {
 
 private slots:
     void init() {
-        box = std::make_unique<Sandbox>();
-        prompts = std::make_unique<ScriptedPrompts>();
+        WindowTest::init();
         savedPath = qgetenv("PATH");
     }
     void cleanup() {
         qputenv("PATH", savedPath);
-        if (win) {
-            win->Document().Close();
-            win->close();
-        }
-        win.reset();
+        WindowTest::cleanup();
     }
 
     void aWordProcessorThatEndsAtOnceWithAnErrorIsReported() {
@@ -81,7 +71,7 @@ private slots:
         QCOMPARE(prompts->ErrorCodes(), std::vector<int>{11550});
         const QString detail = QString::fromStdString(prompts->errors[0].detail);
         QVERIFY2(detail.contains(stub), qPrintable(detail));
-        QVERIFY2(detail.contains(win->LastPrintFile), qPrintable(detail));
+        QVERIFY2(detail.contains(win->LastPrintFile()), qPrintable(detail));
         QVERIFY2(detail.contains("exit status 3"), qPrintable(detail));
         QTRY_VERIFY_WITH_TIMEOUT(WatchFiles().isEmpty(), 8000);
     }
@@ -91,7 +81,7 @@ private slots:
             InstallStub(body);
             prompts->errors.clear();
             PrintForm();
-            QVERIFY(win->statusBar()->currentMessage().contains(QDir::toNativeSeparators(win->LastPrintFile)));
+            QVERIFY(win->statusBar()->currentMessage().contains(QDir::toNativeSeparators(win->LastPrintFile())));
             QTest::qWait(4500);
             QVERIFY2(prompts->errors.empty(), body);
             QVERIFY(WatchFiles().isEmpty());

@@ -23,27 +23,14 @@ using namespace tlw;
 using namespace tlw::gui;
 using namespace tlw::gui::testing;
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
-
     void Start(QSizeF screen = QSizeF(1920, 1080)) {
-        auto o = box->Options(prompts.get());
+        auto o = Options();
         o.screenSize = [screen] { return screen; };
-        win = std::make_unique<TfrmMain>(o);
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        StartWith(o);
     }
-    template <class W> W* Field(const char* name) { return win->pnlMainForm->findChild<W*>(name); }
-    void Type(QLineEdit* e, const QString& text) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-    }
-    void Leave() { win->CommitFocusedField(); }
     QString SavedFile(const char* name) { return box->ClientFolder() + "/" + name; }
     void WriteClient(const QString& path, const char* county) {
         QDir().mkpath(QFileInfo(path).path());
@@ -55,22 +42,11 @@ class MainWindowTest : public QObject {
     }
 
 private slots:
-    void init() {
-        box = std::make_unique<Sandbox>();
-        prompts = std::make_unique<ScriptedPrompts>();
-    }
-    void cleanup() {
-        if (win) {
-            win->Document().Close();
-            win->close();
-        }
-        win.reset();
-    }
 
     void startupShowsGeneralInformationUntitled() {
         Start();
-        QCOMPARE(win->CurrentPage, 1);
-        QCOMPARE(win->CurrentCopy, 0);
+        QCOMPARE(win->CurrentPage(), 1);
+        QCOMPARE(win->CurrentCopy(), 0);
         QCOMPARE(win->windowTitle(), QString("Untitled.gd6[*]"));
         QVERIFY(!win->Modified());
         QVERIFY(Field<QLineEdit>("edtCounty"));
@@ -142,15 +118,13 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, mended);
         box->WriteLayout(2, {{"QLineEdit", "edtUnderTest", tag, "", 10, prompt}, {"QLineEdit", "edtNext", 1005, "", 50}});
-        auto o = box->Options(prompts.get());
+        auto o = Options();
         const bool number = tag >= 2000;
         // The pass reads the amount into another page, as the totals do.
         o.recalc = [number](TAnswer& s, const Worksheets&) {
             if (number) s.Set(3, 0, 4, FormatMoney(Str2Float_2(s.Get(2, 0, 4))));
         };
-        win = std::make_unique<TfrmMain>(o);
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        StartWith(o);
         win->DisplayAPage(200);
         auto* e = Field<QLineEdit>("edtUnderTest");
         QVERIFY(e);
@@ -160,8 +134,8 @@ private slots:
         QCOMPARE(e->text(), typed);
         QCOMPARE(QString::fromStdString(win->Answers().Get(2, 0, 4)), typed);
         QVERIFY2(prompts->errors.empty(), "no box takes the keys typed next");
-        QVERIFY(!win->ReportBar->isHidden());
-        QCOMPARE(win->BarReports.back().code, code);
+        QVERIFY(!win->ReportBar()->isHidden());
+        QCOMPARE(win->BarReports().back().code, code);
         QVERIFY(e->property("conversionError").toBool());
         if (number) QCOMPARE(win->Answers().Get(3, 0, 4), std::string("0.00"));
         // Shown again, the page still has it as typed and framed.
@@ -175,7 +149,7 @@ private slots:
         Type(e, mended);
         QTest::keyClick(e, Qt::Key_Tab);
         QVERIFY(!e->property("conversionError").toBool());
-        QVERIFY(win->ReportBar->isHidden());
+        QVERIFY(win->ReportBar()->isHidden());
         QVERIFY(prompts->errors.empty());
     }
 
@@ -207,9 +181,9 @@ private slots:
         e->setModified(true);
         Leave();
         QApplication::processEvents();
-        QVERIFY(!win->ReportBar->isHidden());
+        QVERIFY(!win->ReportBar()->isHidden());
         QCOMPARE(win->width(), width);
-        QVERIFY(win->ReportBarText->text().size() < 400);
+        QVERIFY(win->ReportBarText()->text().size() < 400);
         QVERIFY(e->toolTip().size() < 400);
     }
 
@@ -221,7 +195,7 @@ private slots:
         Type(Field<QLineEdit>("edtMoney"), "1,2OO");
         Leave();
         QApplication::processEvents();
-        QVERIFY(!win->ReportBar->isHidden());
+        QVERIFY(!win->ReportBar()->isHidden());
         QCOMPARE(target->mapTo(win.get(), QPoint(0, 0)), before);
     }
 
@@ -276,7 +250,7 @@ private slots:
         QVERIFY(QFile::exists(SavedFile("Smith.gd6")));
         QVERIFY(!win->Modified());
         QCOMPARE(win->windowTitle(), QString("Smith.gd6[*]"));
-        QCOMPARE(QString::fromStdString(win->settings.recentFiles.front()), SavedFile("Smith.gd6"));
+        QCOMPARE(QString::fromStdString(win->CurrentSettings().recentFiles.front()), SavedFile("Smith.gd6"));
     }
 
     void saveAsWithAnotherExtensionReports11010AndWritesGd6() {
@@ -373,7 +347,7 @@ private slots:
         QCOMPARE(Field<QLineEdit>("edtCounty")->text(), QString("wood"));
         QCOMPARE(win->ClientFileName(), path);
         QCOMPARE(win->windowTitle(), QString("Open.gd6[*]"));
-        QCOMPARE(win->settings.recentFiles.size(), size_t(1));
+        QCOMPARE(win->CurrentSettings().recentFiles.size(), size_t(1));
         QCOMPARE(prompts->dialogs.front().title, QString("Open File Dialog"));
         QVERIFY(win->Action("HX0")->isVisible());
         QCOMPARE(win->Action("HX0")->text().remove(QChar('&')), QString("Open.gd6"));
@@ -387,8 +361,8 @@ private slots:
             prompts->fileNames.push_back(path);
             win->OpenClick();
         }
-        QCOMPARE(win->settings.recentFiles.size(), size_t(9));
-        QCOMPARE(QString::fromStdString(win->settings.recentFiles.front()), SavedFile("f9.gd6"));
+        QCOMPARE(win->CurrentSettings().recentFiles.size(), size_t(9));
+        QCOMPARE(QString::fromStdString(win->CurrentSettings().recentFiles.front()), SavedFile("f9.gd6"));
         QVERIFY(win->Action("HX4")->isVisible());
     }
 
@@ -397,7 +371,7 @@ private slots:
         Type(Field<QLineEdit>("edtCounty"), "current");
         // The save prompt, keeping the missing entry, the save prompt again.
         prompts->replies = {Reply::No, Reply::No, Reply::No};
-        win->settings.recentFiles = {SavedFile("gone.gd6").toStdString(), SavedFile("bad.gd6").toStdString()};
+        win->ChangeSettings([&](tlw::Settings& s) { s.recentFiles = {SavedFile("gone.gd6").toStdString(), SavedFile("bad.gd6").toStdString()}; });
         QFile bad(SavedFile("bad.gd6"));
         bad.open(QIODevice::WriteOnly);
         bad.write("ABC\r\n");
@@ -406,7 +380,7 @@ private slots:
         win->ReOpenClick(1);
         QCOMPARE(prompts->ErrorCodes(), (std::vector<int>{33010, 1154}));
         QVERIFY(prompts->questions[1].contains(SavedFile("gone.gd6")));
-        QCOMPARE(win->settings.recentFiles.size(), size_t(2));
+        QCOMPARE(win->CurrentSettings().recentFiles.size(), size_t(2));
         QCOMPARE(win->Answers().Get(1, 0, 0), std::string("current"));
         QCOMPARE(win->ClientFileName(), QString("Untitled.gd6"));
     }
@@ -415,7 +389,7 @@ private slots:
         const QString path = SavedFile("Re.gd6");
         WriteClient(path, "erie");
         Start();
-        win->settings.recentFiles = {path.toStdString()};
+        win->ChangeSettings([&](tlw::Settings& s) { s.recentFiles = {path.toStdString()}; });
         win->ReOpenClick(0);
         QCOMPARE(win->Answers().Get(1, 0, 0), std::string("erie"));
         QCOMPARE(win->ClientFileName(), path);
@@ -430,7 +404,7 @@ private slots:
         win->OpenGD5File();
         QCOMPARE(prompts->dialogs[0].filter, QString("TLW5 Files (*.gd5)"));
         QCOMPARE(win->Answers().Get(1, 0, 0), std::string("licking"));
-        QCOMPARE(win->CurrentPage, 1);
+        QCOMPARE(win->CurrentPage(), 1);
         QCOMPARE(Field<QLineEdit>("edtCounty")->text(), QString("licking"));
         QCOMPARE(prompts->dialogs[1].title, QString("File|Save As Dialog"));
         QCOMPARE(prompts->dialogs[1].fileName, SavedFile("Smith.gd6"));
@@ -438,7 +412,7 @@ private slots:
         QVERIFY(!QFile::exists(SavedFile("Smith.gd6")));
         // Not on disk yet: closing asks to save it, and the recent files name no missing file.
         QVERIFY(win->Modified());
-        QVERIFY(win->settings.recentFiles.empty());
+        QVERIFY(win->CurrentSettings().recentFiles.empty());
     }
 
     void closeWithEachAnswer() {
@@ -460,22 +434,22 @@ private slots:
         QVERIFY(!win->PriorVisible());
         QVERIFY(win->NextVisible());
         win->NextClick();
-        QCOMPARE(win->CurrentCopy, 1);
+        QCOMPARE(win->CurrentCopy(), 1);
         QVERIFY(win->PriorVisible() && win->NextVisible());
         win->NextClick();
         win->NextClick();
-        QCOMPARE(win->CurrentPage, 13);
-        QCOMPARE(win->CurrentCopy, 0);
+        QCOMPARE(win->CurrentPage(), 13);
+        QCOMPARE(win->CurrentCopy(), 0);
         win->PriorClick();
-        QCOMPARE(win->CurrentPage, 12);
-        QCOMPARE(win->CurrentCopy, 2);
+        QCOMPARE(win->CurrentPage(), 12);
+        QCOMPARE(win->CurrentCopy(), 2);
 
         win->Answers().PgCt(33) = 2;
         win->DisplayAPage(3400);
         QVERIFY(win->NextVisible());
         win->NextClick();
-        QCOMPARE(win->CurrentPage, 33);
-        QCOMPARE(win->CurrentCopy, 1);
+        QCOMPARE(win->CurrentPage(), 33);
+        QCOMPARE(win->CurrentCopy(), 1);
         win->Answers().PgCt(33) = 1;
         win->DisplayAPage(3400);
         QVERIFY(!win->NextVisible());
@@ -484,7 +458,7 @@ private slots:
         QVERIFY(!win->PriorVisible());
         QVERIFY(win->NextVisible());
         win->NextClick();
-        QCOMPARE(win->CurrentCopy, 1);
+        QCOMPARE(win->CurrentCopy(), 1);
         QVERIFY(win->PriorVisible());
         QVERIFY(!win->NextVisible());
     }
@@ -503,13 +477,13 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, tree);
         QFETCH(double, scale);
-        auto o = box->Options(prompts.get());
+        auto o = Options();
         o.screenSize = [screen] { return QSizeF(screen, 1080); };
         win = std::make_unique<TfrmMain>(o);
         win->FormShow();
         QCOMPARE(win->width(), width);
-        QCOMPARE(win->TreeWidth, tree);
-        QCOMPARE(win->PageScale, scale);
+        QCOMPARE(win->TreeWidth(), tree);
+        QCOMPARE(win->PageScale(), scale);
         QCOMPARE(win->height(), 1080 - 81);
         if (screen < 1024) QCOMPARE(prompts->ErrorCodes(), std::vector<int>{11080});
     }
@@ -537,7 +511,7 @@ private slots:
         QVERIFY(steps && steps->isExpanded());
         QCOMPARE(steps->child(0)->text(0), QString("1. General Information"));
         QCOMPARE(steps->child(6)->text(0), QString("7. Preview/Print Forms"));
-        QVERIFY(win->TreeView1->currentItem() == win->TreeItemByCaption("1. General Information"));
+        QVERIFY(win->TreeView1()->currentItem() == win->TreeItemByCaption("1. General Information"));
     }
 };
 

@@ -39,15 +39,11 @@ public:
 
 } // namespace
 
-class NothingLostTest : public QObject {
+class NothingLostTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
-
     void Start() {
-        auto o = box->Options(prompts.get());
+        auto o = Options();
         o.recalc = [](TAnswer& store, const Worksheets&) {
             // Two dates of the General Information page are converted by the pass.
             ConvertDate(store.Get(1, 0, 0));
@@ -55,17 +51,8 @@ class NothingLostTest : public QObject {
             if (!store.OvRide(3, 0, 5)) store.Set(3, 0, 5, "computed");
             if (!store.OvRide(7, 0, 5)) store.Set(7, 0, 5, kComputedPowers);
         };
-        win = std::make_unique<TfrmMain>(o);
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        StartWith(o);
     }
-    template <class W> W* Field(const char* name) { return win->pnlMainForm->findChild<W*>(name); }
-    void Type(QLineEdit* e, const QString& text) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-    }
-    void Leave() { win->CommitFocusedField(); }
     bool Marked(QWidget* w) { return w->property("conversionError").toBool(); }
     static std::vector<int> Codes(const std::vector<ErrorReport>& reports) {
         std::vector<int> codes;
@@ -73,30 +60,22 @@ class NothingLostTest : public QObject {
         return codes;
     }
     QTreeWidgetItem* TreeItem(const QString& caption, int tag) {
-        for (QTreeWidgetItem* it : win->TreeView1->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive))
+        for (QTreeWidgetItem* it : win->TreeView1()->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive))
             if (it->data(0, Qt::UserRole).toInt() == tag) return it;
         return nullptr;
     }
     QPoint Show(QTreeWidgetItem* it) {
         for (QTreeWidgetItem* p = it->parent(); p; p = p->parent()) p->setExpanded(true);
-        win->TreeView1->scrollToItem(it);
-        return win->TreeView1->visualItemRect(it).center();
+        win->TreeView1()->scrollToItem(it);
+        return win->TreeView1()->visualItemRect(it).center();
     }
 
 private slots:
     void init() {
-        box = std::make_unique<Sandbox>();
+        WindowTest::init();
         // Page 7 holds the powers memo, which the pass writes unless it is overridden.
         box->WriteLayout(7, {{"QLineEdit", "edtField4", 1004, "", 10},
                              {"QPlainTextEdit", "memPowers", 5, "MEMOOVERRIDEABLE", 50}});
-        prompts = std::make_unique<ScriptedPrompts>();
-    }
-    void cleanup() {
-        if (win) {
-            win->Document().Close();
-            win->close();
-        }
-        win.reset();
     }
 
     // ---- a report of the pass is said once for a text, in the bar below the page ---------
@@ -154,13 +133,13 @@ private slots:
         auto* birth = Field<QLineEdit>("edtCounty");
         Type(birth, "2/30/1942");
         Leave();
-        QCOMPARE(Codes(win->BarReports), std::vector<int>{21220});
+        QCOMPARE(Codes(win->BarReports()), std::vector<int>{21220});
         QVERIFY(prompts->errors.empty());  // never a box: the keys typed ahead go on
-        QCOMPARE(win->BarReports[0].detail, std::string("2/30/1942"));
-        QVERIFY(!win->ReportBar->isHidden());
-        QVERIFY2(win->ReportBarText->text().startsWith(
+        QCOMPARE(win->BarReports()[0].detail, std::string("2/30/1942"));
+        QVERIFY(!win->ReportBar()->isHidden());
+        QVERIFY2(win->ReportBarText()->text().startsWith(
                      "2122-ConvertDate. An error occurred while TLW6 was attempting to convert this text to a date: 2/30/1942"),
-                 qPrintable(win->ReportBarText->text()));
+                 qPrintable(win->ReportBarText()->text()));
         // The field says what is wrong with it.
         QVERIFY(Marked(birth));
         QVERIFY2(birth->toolTip().contains("2/30/1942"), qPrintable(birth->toolTip()));
@@ -171,37 +150,37 @@ private slots:
         win->DisplayAPage(300);
         win->NextClick();
         win->DisplayAPage(100);
-        QCOMPARE(win->BarReports.size(), size_t(1));
+        QCOMPARE(win->BarReports().size(), size_t(1));
         QVERIFY(Marked(Field<QLineEdit>("edtCounty")));
         // Another bad text is reported; a good one clears the mark.
         Type(Field<QLineEdit>("edtCounty"), "2/31/1942");
         Leave();
-        QCOMPARE(win->BarReports.size(), size_t(2));
-        QCOMPARE(win->BarReports[1].detail, std::string("2/31/1942"));
+        QCOMPARE(win->BarReports().size(), size_t(2));
+        QCOMPARE(win->BarReports()[1].detail, std::string("2/31/1942"));
         Type(Field<QLineEdit>("edtCounty"), "2/3/1942");
         Leave();
-        QCOMPARE(win->BarReports.size(), size_t(2));
+        QCOMPARE(win->BarReports().size(), size_t(2));
         QVERIFY(!Marked(Field<QLineEdit>("edtCounty")));
         QVERIFY(Field<QLineEdit>("edtCounty")->toolTip().isEmpty());
-        QVERIFY(win->ReportBar->isHidden());  // mended: the bar has nothing more to say
+        QVERIFY(win->ReportBar()->isHidden());  // mended: the bar has nothing more to say
     }
 
     void oneActionShowsAtMostOneBoxAndMarksEveryBadField() {
         Start();
+        win->DisplayAPage(200);  // another page on screen: it is not stored over the answers
         win->Answers().Set(1, 0, 0, "13/1/2000");
         win->Answers().Set(1, 0, 10, "2/30/1942");
-        win->CurrentPage = -1;  // the page on screen is not stored over the answers
         win->DisplayAPage(100);
-        QCOMPARE(win->BarReports.size(), size_t(1));
+        QCOMPARE(win->BarReports().size(), size_t(1));
         QVERIFY(Marked(Field<QLineEdit>("edtCounty")));
         QVERIFY(Marked(Field<QLineEdit>("edtLast")));
         QVERIFY(!Marked(Field<QLineEdit>("edtMoney")));
         // A new client starts with nothing shown.
         win->NewClick();
+        win->DisplayAPage(200);
         win->Answers().Set(1, 0, 10, "2/30/1942");
-        win->CurrentPage = -1;
         win->DisplayAPage(100);
-        QCOMPARE(win->BarReports.size(), size_t(2));
+        QCOMPARE(win->BarReports().size(), size_t(2));
     }
 
     // ---- overridden memos behave like edits ----------------------------------------------
@@ -344,7 +323,7 @@ private slots:
         const QPoint at = Show(item);
         if (action == "double") {
             // A double-click arrives as press, release, press, double-click, release.
-            QWidget* port = win->TreeView1->viewport();
+            QWidget* port = win->TreeView1()->viewport();
             const QPointF local(at), global(port->mapToGlobal(at));
             for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
                                       QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
@@ -354,17 +333,17 @@ private slots:
             }
         } else if (action == "single") {
             auto* style = new SingleClickStyle;
-            style->setParent(win->TreeView1);
-            win->TreeView1->setStyle(style);
-            QTest::mouseClick(win->TreeView1->viewport(), Qt::LeftButton, {}, at);
+            style->setParent(win->TreeView1());
+            win->TreeView1()->setStyle(style);
+            QTest::mouseClick(win->TreeView1()->viewport(), Qt::LeftButton, {}, at);
         } else {
-            win->TreeView1->setFocus();
-            win->TreeView1->setCurrentItem(item);
-            QTest::keyClick(win->TreeView1, Qt::Key_Return);
+            win->TreeView1()->setFocus();
+            win->TreeView1()->setCurrentItem(item);
+            QTest::keyClick(win->TreeView1(), Qt::Key_Return);
         }
         QApplication::processEvents();
         QCOMPARE(win->Answers().PgCt(10), before + 1);
-        QCOMPARE(win->CurrentPage, 10);
+        QCOMPARE(win->CurrentPage(), 10);
     }
 };
 

@@ -23,19 +23,9 @@ using namespace tlw;
 using namespace tlw::gui;
 using namespace tlw::gui::testing;
 
-class OptionsTest : public QObject {
+class OptionsTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
-
-    void Start() {
-        win = std::make_unique<TfrmMain>(box->Options(prompts.get()));
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
-    }
-    template <class W> W* Field(const char* name) { return win->pnlMainForm->findChild<W*>(name); }
     // Chooses the entry at `index` in the next copy chooser and records its entries.
     QStringList ChooseCopy(int index) {
         auto entries = std::make_shared<QStringList>();
@@ -52,31 +42,20 @@ class OptionsTest : public QObject {
     std::shared_ptr<QStringList> lastEntries;
 
 private slots:
-    void init() {
-        box = std::make_unique<Sandbox>();
-        prompts = std::make_unique<ScriptedPrompts>();
-    }
-    void cleanup() {
-        if (win) {
-            win->Document().Close();
-            win->close();
-        }
-        win.reset();
-    }
 
     void newShowsTheNewCopyAndViewAsksWithPageEntries() {
         Start();
         QCOMPARE(win->Answers().PgCt(4), 1);
         win->NewForm(4);
         QCOMPARE(win->Answers().PgCt(4), 2);
-        QCOMPARE(win->CurrentPage, 4);
-        QCOMPARE(win->CurrentCopy, 1);
+        QCOMPARE(win->CurrentPage(), 4);
+        QCOMPARE(win->CurrentCopy(), 1);
         QVERIFY(win->Modified());
         ChooseCopy(1);
         win->DisplayAPage(100);
         win->ContinuationDlg(4);
         QCOMPARE(*lastEntries, (QStringList{"Page 1", "Page 2"}));
-        QCOMPARE(win->CurrentCopy, 1);
+        QCOMPARE(win->CurrentCopy(), 1);
     }
 
     void viewOfOneCopyShowsItWithoutAsking() {
@@ -86,8 +65,8 @@ private slots:
             return 0;
         };
         win->ContinuationDlg(4);
-        QCOMPARE(win->CurrentPage, 4);
-        QCOMPARE(win->CurrentCopy, 0);
+        QCOMPARE(win->CurrentPage(), 4);
+        QCOMPARE(win->CurrentCopy(), 0);
     }
 
     void deletingTheMiddleOfThreeCopiesOf15_6() {
@@ -105,8 +84,8 @@ private slots:
         QCOMPARE(win->Answers().Get(10, 1, 4), std::string("copy 2"));
         QCOMPARE(win->Answers().Get(10, 2, 4), std::string());
         // The copy that was shown no longer exists: the form's first copy is shown.
-        QCOMPARE(win->CurrentPage, 10);
-        QCOMPARE(win->CurrentCopy, 0);
+        QCOMPARE(win->CurrentPage(), 10);
+        QCOMPARE(win->CurrentCopy(), 0);
         QCOMPARE(Field<QLineEdit>("edtField4")->text(), QString("copy 0"));
     }
 
@@ -139,7 +118,7 @@ private slots:
         ChooseCopy(1);
         win->ContinuationDlg(15);
         QCOMPARE(*lastEntries, (QStringList{"First Bank", "Extra Blank"}));
-        QCOMPARE(win->CurrentCopy, 1);
+        QCOMPARE(win->CurrentCopy(), 1);
     }
 
     void viewAndDeleteItemsFollowTheCount() {
@@ -195,7 +174,7 @@ private slots:
     void overrideFromAMenuWithNoFieldInFocusDoesNothing() {
         Start();
         win->DisplayAPage(300);
-        win->TreeView1->setFocus();
+        win->TreeView1()->setFocus();
         win->OverrideClick(true);
         QVERIFY(!win->Answers().OvRide(3, 0, 0));
         QVERIFY(!win->Modified());
@@ -204,20 +183,20 @@ private slots:
     void forceWordAndWordPadAreCoupled() {
         Start();
         win->ForceWordClick();
-        QVERIFY(win->settings.forceWord);
+        QVERIFY(win->CurrentSettings().forceWord);
         QVERIFY(win->Action("mnuForceWord")->isChecked());
         win->ForceWordPadClick();
-        QVERIFY(!win->settings.forceWord);
-        QVERIFY(win->settings.forceWordPad);
-        QCOMPARE(win->settings.wordProgram, std::string("WORDPAD.EXE"));
+        QVERIFY(!win->CurrentSettings().forceWord);
+        QVERIFY(win->CurrentSettings().forceWordPad);
+        QCOMPARE(win->CurrentSettings().wordProgram, std::string("WORDPAD.EXE"));
         win->ForceWordPadClick();
-        QCOMPARE(win->settings.wordProgram, std::string("WINWORD.EXE"));
-        QVERIFY(!win->settings.forceWord);
+        QCOMPARE(win->CurrentSettings().wordProgram, std::string("WINWORD.EXE"));
+        QVERIFY(!win->CurrentSettings().forceWord);
     }
 
     void hourlyRateTextThatIsNoNumberIsRefusedAndAnEmptyOneIsZero() {
         Start();
-        win->settings.hourlyRate = 80;
+        win->ChangeSettings([&](tlw::Settings& s) { s.hourlyRate = 80; });
         QString typed;
         prompts->exec = [&](QDialog& d) {
             auto* rate = qobject_cast<TfrmHourlyRate*>(&d);
@@ -228,13 +207,13 @@ private slots:
         };
         typed = "abc";
         win->SetHourlyRate();
-        QCOMPARE(win->settings.hourlyRate, 80.0);
+        QCOMPARE(win->CurrentSettings().hourlyRate, 80.0);
         typed = "$1,250.5";
         win->SetHourlyRate();
-        QCOMPARE(win->settings.hourlyRate, 1250.5);
+        QCOMPARE(win->CurrentSettings().hourlyRate, 1250.5);
         typed = "";
         win->SetHourlyRate();
-        QCOMPARE(win->settings.hourlyRate, 0.0);
+        QCOMPARE(win->CurrentSettings().hourlyRate, 0.0);
     }
 
     void insertTodayFillsAFocusedEditOnly() {
@@ -250,7 +229,14 @@ private slots:
     void shrinkFontSelectsTheEntryAndShrinksLabelsOnTheNextPage() {
         Start();
         const double before = Field<QLabel>("lblCaption")->font().pointSizeF();
-        win->LabelFontReduction = 1.5;
+        // The user chose 1.5 points before (the fourth entry).
+        prompts->exec = [](QDialog& d) {
+            auto* dlg = qobject_cast<TfrmShrinkFont*>(&d);
+            if (!dlg) return 0;
+            dlg->ListBox1->setCurrentRow(3);
+            return 1;
+        };
+        win->ShrinkFontOnClick();
         int selected = -1;
         prompts->exec = [&selected](QDialog& d) {
             auto* dlg = qobject_cast<TfrmShrinkFont*>(&d);
@@ -260,8 +246,8 @@ private slots:
         };
         win->ShrinkFontOnClick();
         QCOMPARE(selected, 3);
-        QCOMPARE(win->LabelFontReduction, 1.5);
-        QCOMPARE(win->CurrentPage, 1);
+        QCOMPARE(win->LabelFontReduction(), 1.5);
+        QCOMPARE(win->CurrentPage(), 1);
         QCOMPARE(Field<QLabel>("lblCaption")->font().pointSizeF(), before - 1.5);
     }
 
@@ -284,7 +270,7 @@ private slots:
             return 1;
         };
         win->ZoomClick();
-        QCOMPARE(win->PageScale, 0.5);
+        QCOMPARE(win->PageScale(), 0.5);
         QCOMPARE(Field<QLineEdit>("edtCounty")->width(), width / 2);
         Field<QLineEdit>("edtCounty")->setFocus();
         QTest::keyClicks(Field<QLineEdit>("edtCounty"), "x");
@@ -295,10 +281,10 @@ private slots:
         Start();
         prompts->inputs = {QString("ABC DEF")};
         win->GetStockQuote();
-        QCOMPARE(prompts->opened.back(), QString::fromStdString(win->settings.stockQuotePrefix) + "ABC DEF");
+        QCOMPARE(prompts->opened.back(), QString::fromStdString(win->CurrentSettings().stockQuotePrefix) + "ABC DEF");
         prompts->inputs = {QString("")};
         win->DefaultInternetLocations(2);
-        QCOMPARE(win->settings.fundQuotePrefix, std::string());
+        QCOMPARE(win->CurrentSettings().fundQuotePrefix, std::string());
         prompts->inputs = {QString("VFIAX")};
         win->GetFundQuote();
         QCOMPARE(prompts->opened.back(), QString("VFIAX"));
@@ -364,7 +350,7 @@ private slots:
         win->GetStockQuote();
         QCOMPARE(prompts->opened.back(), opened);
         // A prefix read from an older settings file gets the same.
-        win->settings.stockQuotePrefix = typed.toStdString();
+        win->ChangeSettings([&](tlw::Settings& s) { s.stockQuotePrefix = typed.toStdString(); });
         prompts->inputs = {QString("IBM")};
         win->GetStockQuote();
         QCOMPARE(prompts->opened.back(), opened);
@@ -421,11 +407,11 @@ private slots:
         QFile f(box->dir.path() + "/apps/a/b/soffice");
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        win->FindWordFolders = {box->dir.path() + "/nothing", box->dir.path() + "/apps"};
+        win->SetFindWordFolders({box->dir.path() + "/nothing", box->dir.path() + "/apps"});
         win->FindWordClick();
-        QCOMPARE(QString::fromStdString(win->settings.wordPathFound), box->dir.path() + "/apps/a/b/soffice");
+        QCOMPARE(QString::fromStdString(win->CurrentSettings().wordPathFound), box->dir.path() + "/apps/a/b/soffice");
         QCOMPARE(win->Action("mnuFindWord")->text().remove(QChar('&')), QString("Find Word: FOUND"));
-        win->FindWordFolders = {box->dir.path() + "/nothing"};
+        win->SetFindWordFolders({box->dir.path() + "/nothing"});
         win->FindWordClick();
         QCOMPARE(win->Action("mnuFindWord")->text().remove(QChar('&')), QString("Find Word"));
     }

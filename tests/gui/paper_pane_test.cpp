@@ -26,22 +26,11 @@ using namespace tlw;
 using namespace tlw::gui;
 using namespace tlw::gui::testing;
 
-class PaperPaneTest : public QObject {
+class PaperPaneTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
-
     void Start() {
-        auto o = box->Options(prompts.get());
-        o.programFolder = TLW_BIN_DIR "/";
-        o.recalc = [](TAnswer& s, const Worksheets& w) { Calculate(s, w); };
-        o.wordInstalled = [] { return true; };
-        o.startProgram = [](const QString&, const QString&, const QString&) { return true; };
-        win = std::make_unique<TfrmMain>(o);
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        StartWith(InstalledWithWordProcessor());
         win->Answers().Set(1, 0, 14, "Perpetua Loxley");
         win->DisplayAPage(100);
     }
@@ -67,7 +56,7 @@ class PaperPaneTest : public QObject {
     }
     // A plain text field of the page shown (no number, date or money format of its own).
     QLineEdit* TextField() {
-        for (QLineEdit* e : win->pnlMainForm->findChildren<QLineEdit*>()) {
+        for (QLineEdit* e : win->pnlMainForm()->findChildren<QLineEdit*>()) {
             const int kind = e->property("tag").toInt() / 1000;
             if (e->isVisible() && e->isEnabled() && !e->isReadOnly() && (kind < 2 || kind > 5)) return e;
         }
@@ -75,32 +64,21 @@ class PaperPaneTest : public QObject {
     }
 
 private slots:
-    void init() {
-        box = std::make_unique<Sandbox>();
-        prompts = std::make_unique<ScriptedPrompts>();
-    }
-    void cleanup() {
-        if (win) {
-            win->Document().Close();
-            win->close();
-        }
-        win.reset();
-    }
 
     void theToggleShowsThePaneAndIsRemembered() {
         Start();
-        QVERIFY(!win->paperPane->isVisible());  // off until chosen
+        QVERIFY(!win->paperPane()->isVisible());  // off until chosen
         auto* action = win->findChild<QAction*>("mnuPaper");
         QVERIFY(action);
         action->trigger();
-        QVERIFY(win->paperPane->isVisible());
-        QVERIFY(win->programSettings.paperPane);
+        QVERIFY(win->paperPane()->isVisible());
+        QVERIFY(win->CurrentProgramSettings().paperPane);
         QVERIFY(win->Button("cbtnPaper")->isChecked());
         QVERIFY(win->Button("cbtnSmlPaper")->isChecked());
         win->Button("cbtnPaper")->click();
-        QVERIFY(!win->paperPane->isVisible());
+        QVERIFY(!win->paperPane()->isVisible());
         QVERIFY(!action->isChecked());
-        QVERIFY(!win->programSettings.paperPane);
+        QVERIFY(!win->CurrentProgramSettings().paperPane);
     }
 
     void f6ReachesThePaperAndComesBackToTheField() {
@@ -113,19 +91,19 @@ private slots:
         field->setFocus();
         QCOMPARE(QApplication::focusWidget(), field);
         QTest::keyClick(field, Qt::Key_F6);  // the page to the paper
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->paperPane->view));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->paperPane()->view));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);  // round to the tree
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->TreeView1));
-        QTest::keyClick(win->TreeView1, Qt::Key_F6, Qt::ShiftModifier);  // back to the paper
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->paperPane->view));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->TreeView1()));
+        QTest::keyClick(win->TreeView1(), Qt::Key_F6, Qt::ShiftModifier);  // back to the paper
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->paperPane()->view));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), field);
         // On General Information the paper's choice of form comes first.
         win->DisplayAPage(100);
-        QTRY_VERIFY(win->paperPane->cmbForm->isVisible());
+        QTRY_VERIFY(win->paperPane()->cmbForm->isVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->paperPane->cmbForm));
-        QCOMPARE(QAccessible::queryAccessibleInterface(win->paperPane->view)->text(QAccessible::Name), QString("Paper"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(win->paperPane()->cmbForm));
+        QCOMPARE(QAccessible::queryAccessibleInterface(win->paperPane()->view)->text(QAccessible::Name), QString("Paper"));
     }
 
     void aKilledProgramsScratchFolderIsRemovedAndALiveOnesKept() {
@@ -156,7 +134,7 @@ private slots:
         win->DisplayAPage(pages.front().page * 100 + std::max(pages.front().copy, 0));
         win->SetPaperPaneShown(true);
         QVERIFY(Settled());
-        const int drawnBefore = win->paperPane->Drawn();
+        const int drawnBefore = win->paperPane()->Drawn();
         QVERIFY(drawnBefore >= 1);
         QVERIFY(!win->Modified());  // showing the paper changes nothing in the client
 
@@ -164,9 +142,9 @@ private slots:
         QVERIFY(field);
         TypeInto(field, "Hollis Quarrender");
         QVERIFY(Settled());
-        QVERIFY(win->paperPane->Drawn() > drawnBefore);
-        QVERIFY2(TextOf(win->paperPane->DrawnPdf()).contains("Hollis Quarrender"),
-                 qPrintable(TextOf(win->paperPane->DrawnPdf()).left(400)));
+        QVERIFY(win->paperPane()->Drawn() > drawnBefore);
+        QVERIFY2(TextOf(win->paperPane()->DrawnPdf()).contains("Hollis Quarrender"),
+                 qPrintable(TextOf(win->paperPane()->DrawnPdf()).left(400)));
     }
 
     void onlyTheNewestStateIsConvertedWhenAnswersComeFaster() {
@@ -176,14 +154,14 @@ private slots:
         win->DisplayAPage(pages.front().page * 100 + std::max(pages.front().copy, 0));
         win->SetPaperPaneShown(true);
         QVERIFY(Settled());
-        const int startedBefore = win->paperPane->Started();
+        const int startedBefore = win->paperPane()->Started();
         QLineEdit* field = TextField();
         QVERIFY(field);
         for (int i = 1; i <= 6; ++i) TypeInto(field, QString("Tamsin Ravel %1").arg(i));
         QVERIFY(Settled());
         // Six exits, but at most the first and the last were converted.
-        QVERIFY(win->paperPane->Started() - startedBefore <= 2);
-        const QString text = TextOf(win->paperPane->DrawnPdf());
+        QVERIFY(win->paperPane()->Started() - startedBefore <= 2);
+        const QString text = TextOf(win->paperPane()->DrawnPdf());
         QVERIFY2(text.contains("Tamsin Ravel 6"), qPrintable(text.left(400)));
     }
 
@@ -198,23 +176,23 @@ private slots:
         win->DisplayAPage(100);
         QVERIFY(Settled());
         // The form shown last is watched by default, and it can be chosen in the pane.
-        QVERIFY(win->paperPane->cmbForm->isVisible());
-        QCOMPARE(win->paperPane->cmbForm->currentData().toInt(), formPage);
+        QVERIFY(win->paperPane()->cmbForm->isVisible());
+        QCOMPARE(win->paperPane()->cmbForm->currentData().toInt(), formPage);
 
-        auto* county = win->pnlMainForm->findChild<QLineEdit*>("edtCounty");
+        auto* county = win->pnlMainForm()->findChild<QLineEdit*>("edtCounty");
         QVERIFY(county);
         TypeInto(county, "Wexcombe");
         QVERIFY(Settled());
-        QVERIFY2(TextOf(win->paperPane->DrawnPdf()).contains("Wexcombe", Qt::CaseInsensitive),
-                 qPrintable(TextOf(win->paperPane->DrawnPdf()).left(400)));
+        QVERIFY2(TextOf(win->paperPane()->DrawnPdf()).contains("Wexcombe", Qt::CaseInsensitive),
+                 qPrintable(TextOf(win->paperPane()->DrawnPdf()).left(400)));
 
         // Another form chosen is kept in the settings and drawn.
-        const int other = win->paperPane->cmbForm->itemData(win->paperPane->cmbForm->count() - 1).toInt();
+        const int other = win->paperPane()->cmbForm->itemData(win->paperPane()->cmbForm->count() - 1).toInt();
         QVERIFY(other != formPage);
-        emit win->paperPane->formChosen(other);
+        emit win->paperPane()->formChosen(other);
         QVERIFY(Settled());
-        QCOMPARE(win->programSettings.paperForm, other);
-        QCOMPARE(win->paperPane->cmbForm->currentData().toInt(), other);
+        QCOMPARE(win->CurrentProgramSettings().paperForm, other);
+        QCOMPARE(win->paperPane()->cmbForm->currentData().toInt(), other);
     }
 };
 

@@ -19,24 +19,14 @@ using namespace tlw;
 using namespace tlw::gui;
 using namespace tlw::gui::testing;
 
-class PdfPreviewTest : public QObject {
+class PdfPreviewTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
     QString client;
 
     // The window over the installed layouts and templates, with a saved client.
     void Start() {
-        auto o = box->Options(prompts.get());
-        o.programFolder = TLW_BIN_DIR "/";
-        o.recalc = [](TAnswer& s, const Worksheets& w) { Calculate(s, w); };
-        o.wordInstalled = [] { return true; };
-        o.startProgram = [](const QString&, const QString&, const QString&) { return true; };
-        win = std::make_unique<TfrmMain>(o);
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        StartWith(InstalledWithWordProcessor());
         win->Answers().Set(1, 0, 0, "franklin");
         win->Answers().Set(1, 0, 14, "Zoë Müller");
         win->DisplayAPage(100);
@@ -79,17 +69,12 @@ class PdfPreviewTest : public QObject {
 
 private slots:
     void init() {
-        box = std::make_unique<Sandbox>();
-        prompts = std::make_unique<ScriptedPrompts>();
+        WindowTest::init();
         qunsetenv("TLW_SOFFICE");
     }
     void cleanup() {
         qunsetenv("TLW_SOFFICE");
-        if (win) {
-            win->Document().Close();
-            win->close();
-        }
-        win.reset();
+        WindowTest::cleanup();
     }
 
     void saveAsPdfProposesTheClientsNameAndWritesThePdf() {
@@ -109,7 +94,7 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY2(prompts->errors.empty(), prompts->errors.empty() ? "" : prompts->errors[0].detail.c_str());
         QVERIFY(QFile::exists(pdf));
-        QCOMPARE(win->LastPdfFile, pdf);
+        QCOMPARE(win->LastPdfFile(), pdf);
         QVERIFY(win->statusBar()->currentMessage().contains("Müller filing.pdf"));
         QVERIFY(PagesOf(pdf) > 1);
         QVERIFY(!win->findChild<QWidget*>("pdfProgress"));
@@ -156,9 +141,9 @@ private slots:
         QCOMPARE(PagesOf(saved), pages);
 
         // Open in Word Processor hands on the job shown.
-        QVERIFY(win->LastPrintFile.isEmpty());
+        QVERIFY(win->LastPrintFile().isEmpty());
         preview->btnOpenWordProcessor->click();
-        QVERIFY(QFile::exists(win->LastPrintFile));
+        QVERIFY(QFile::exists(win->LastPrintFile()));
     }
 
     void aFailingConverterIsReportedAndWritesNothing() {

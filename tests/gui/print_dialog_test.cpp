@@ -26,12 +26,9 @@ const char* const kHeader =
     "{\\colortbl;\\red0\\green0\\blue0;}\\'b7";
 }
 
-class PrintDialogTest : public QObject {
+class PrintDialogTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
     std::vector<QStringList> started;
     bool wordInstalled = false;
 
@@ -46,36 +43,26 @@ class PrintDialogTest : public QObject {
             dat.open(QIODevice::WriteOnly);
             for (int f = 0; f < 10; ++f) dat.write("0 1 0 0.0 0.0 3.0 0\r\n");
         }
-        auto o = box->Options(prompts.get());
+        auto o = Options();
         o.wordInstalled = [this] { return wordInstalled; };
         o.startProgram = [this](const QString& program, const QString& file, const QString& folder) {
             started.push_back({program, file, folder});
             return true;
         };
-        win = std::make_unique<TfrmMain>(o);
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        StartWith(o);
     }
     QString ConfigFolder() const { return box->home + "/Merrowdale/TLW6"; }
 
 private slots:
     void init() {
-        box = std::make_unique<Sandbox>();
-        prompts = std::make_unique<ScriptedPrompts>();
+        WindowTest::init();
         started.clear();
         wordInstalled = false;
-    }
-    void cleanup() {
-        if (win) {
-            win->Document().Close();
-            win->close();
-        }
-        win.reset();
     }
 
     void cancelChangesNothing() {
         Start();
-        win->settings.forceWord = true;
+        win->ChangeSettings([&](tlw::Settings& s) { s.forceWord = true; });
         win->Answers().Set(2, 0, 4, "kin");
         prompts->printSelection = [](TfrmSelectedForms& d) {
             d.CheckAll();
@@ -83,7 +70,7 @@ private slots:
             return false;
         };
         win->SendToWordProcessor();
-        QVERIFY(win->settings.forceWord);
+        QVERIFY(win->CurrentSettings().forceWord);
         QVERIFY(started.empty());
         QVERIFY(!QFile::exists(ConfigFolder() + "/send_temp.RTF"));
         QVERIFY(!win->Modified());
@@ -124,17 +111,13 @@ private slots:
 
     void theWindowPrintsWhatTheBatchProgramPrints() {
         // The installed layouts and templates, and a client saved to a file.
-        auto o = box->Options(prompts.get());
-        o.programFolder = TLW_BIN_DIR "/";
-        o.recalc = [](TAnswer& s, const Worksheets& w) { Calculate(s, w); };
+        auto o = InstalledOptions();
         o.wordInstalled = [] { return false; };
         o.startProgram = [this](const QString& program, const QString& file, const QString& folder) {
             started.push_back({program, file, folder});
             return true;
         };
-        win = std::make_unique<TfrmMain>(o);
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        StartWith(o);
         win->Answers().Set(1, 0, 0, "franklin");
         win->Answers().Set(1, 0, 14, "Zoë Müller");
         win->Answers().Set(1, 0, 23, "Anna Schmidt");
@@ -173,7 +156,7 @@ private slots:
         QFETCH(QString, program);
         wordInstalled = installed;
         Start();
-        win->settings.forceWord = force;
+        win->ChangeSettings([&](tlw::Settings& s) { s.forceWord = force; });
         QString seenCaption;
         bool seenBox = false, seenChecked = false;
         prompts->printSelection = [&](TfrmSelectedForms& d) {
@@ -206,7 +189,7 @@ private slots:
             return true;
         };
         win->SendToWordProcessor();
-        QVERIFY(win->settings.forceWord);
+        QVERIFY(win->CurrentSettings().forceWord);
     }
 
     void aDocumentStillOpenGetsANumberedName() {
@@ -226,7 +209,7 @@ private slots:
 
     void aStartThatFailsReports11550() {
         Start();
-        auto o = box->Options(prompts.get());
+        auto o = Options();
         prompts->printSelection = [](TfrmSelectedForms& d) {
             d.SetChecked(13, true);
             return true;

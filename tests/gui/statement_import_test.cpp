@@ -18,12 +18,9 @@ using namespace tlw;
 using namespace tlw::gui;
 using namespace tlw::gui::testing;
 
-class StatementImportTest : public QObject {
+class StatementImportTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
     QString client;  // the sample client before its year was typed
     QString statements;
 
@@ -38,8 +35,7 @@ class StatementImportTest : public QObject {
 
 private slots:
     void init() {
-        box = std::make_unique<Sandbox>();
-        prompts = std::make_unique<ScriptedPrompts>();
+        WindowTest::init();
         QDir().mkpath(box->ClientFolder());
         client = box->ClientFolder() + "/year.gd6";
         TAnswer store;
@@ -56,21 +52,9 @@ private slots:
         std::string error;
         QVERIFY(SaveClientFile(client.toStdString(), store, sheets, &error));
 
-        auto o = box->Options(prompts.get());
-        o.programFolder = TLW_BIN_DIR "/";
-        o.recalc = [](TAnswer& s, const Worksheets& w) { Calculate(s, w); };
-        win = std::make_unique<TfrmMain>(o);
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        StartWith(InstalledOptions());
         win->OpenPath(client);
         QCOMPARE(win->ClientFileName(), client);
-    }
-    void cleanup() {
-        if (win) {
-            win->Document().Close();
-            win->close();
-        }
-        win.reset();
     }
 
     void tickEditImportAndUndo() {

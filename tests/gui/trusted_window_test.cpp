@@ -53,40 +53,13 @@ long DeadProcessId() {
 
 } // namespace
 
-class TrustedWindowTest : public QObject {
+class TrustedWindowTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
-
     void Start(RecalcFn recalc = nullptr) {
-        auto o = box->Options(prompts.get());
+        auto o = Options();
         if (recalc) o.recalc = recalc;
-        win = std::make_unique<TfrmMain>(o);
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
-    }
-    template <class W> W* Field(const char* name) { return win->pnlMainForm->findChild<W*>(name); }
-    QString InFolder(const QString& name) { return box->ClientFolder() + "/" + name; }
-    QString WriteClient(const QString& name, const std::string& county) {
-        QDir().mkpath(box->ClientFolder());
-        TAnswer store;
-        Worksheets sheets;
-        sheets.ASchedList.SetRowCount(1);
-        sheets.ESchedList.SetRowCount(1);
-        sheets.TSchedList.SetRowCount(1);
-        store.Set(1, 0, 0, county);
-        const QString path = InFolder(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(QByteArray::fromStdString(WriteClientFile(store, sheets)));
-        return path;
-    }
-    void Type(QLineEdit* e, const QString& text) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
+        StartWith(o);
     }
     QStringList RecoveryFiles() const {
         QStringList files;
@@ -99,16 +72,8 @@ class TrustedWindowTest : public QObject {
     void WindowKey(Qt::Key key) { QTest::keyClick(win->windowHandle(), key); }
 
 private slots:
-    void init() {
-        box = std::make_unique<Sandbox>();
-        prompts = std::make_unique<ScriptedPrompts>();
-    }
     void cleanup() {
-        if (win) {
-            win->Document().Close();
-            win->close();
-        }
-        win.reset();
+        WindowTest::cleanup();
         QGuiApplication::clipboard()->clear();
     }
 
@@ -247,18 +212,18 @@ private slots:
         QVERIFY(age->hasFocus());
         // Said in the bar below the page, in the catalogue's words, with the field marked; no box.
         QVERIFY(prompts->errors.empty());
-        QCOMPARE(win->BarReports.size(), size_t(1));
-        QCOMPARE(win->BarReports[0].code, 21220);
-        QVERIFY(!win->ReportBar->isHidden());
-        QVERIFY2(win->ReportBarText->text().contains("2122-ConvertDate") && win->ReportBarText->text().contains("2/30/1942"),
-                 qPrintable(win->ReportBarText->text()));
+        QCOMPARE(win->BarReports().size(), size_t(1));
+        QCOMPARE(win->BarReports()[0].code, 21220);
+        QVERIFY(!win->ReportBar()->isHidden());
+        QVERIFY2(win->ReportBarText()->text().contains("2122-ConvertDate") && win->ReportBarText()->text().contains("2/30/1942"),
+                 qPrintable(win->ReportBarText()->text()));
         QVERIFY(birth->property("conversionError").toBool());
         // Its button closes it; the mark stays with the text.
-        auto* close = win->ReportBar->findChild<QToolButton*>("ReportBarClose");
+        auto* close = win->ReportBar()->findChild<QToolButton*>("ReportBarClose");
         QVERIFY(close);
         QCOMPARE(close->focusPolicy(), Qt::NoFocus);
         close->click();
-        QVERIFY(win->ReportBar->isHidden());
+        QVERIFY(win->ReportBar()->isHidden());
         QVERIFY(age->hasFocus());
         QVERIFY(birth->property("conversionError").toBool());
     }
@@ -270,7 +235,7 @@ private slots:
         prompts->fileNames = {InFolder("ward.txt")};
         win->SaveAsClick();
         QCOMPARE(prompts->ErrorCodes(), std::vector<int>{11010});
-        QVERIFY(win->BarReports.empty());
+        QVERIFY(win->BarReports().empty());
     }
 
     // ---- a mistyped worksheet amount ---------------------------------------------------
@@ -332,7 +297,7 @@ private slots:
 
     void anHourlyRateThatIsNoAmountIsSaidAndTheDialogStays() {
         Start();
-        win->settings.hourlyRate = 80;
+        win->ChangeSettings([&](tlw::Settings& s) { s.hourlyRate = 80; });
         std::vector<QString> problems;
         prompts->exec = [&](QDialog& d) {
             auto* rate = qobject_cast<TfrmHourlyRate*>(&d);
@@ -351,12 +316,12 @@ private slots:
         win->SetHourlyRate();
         QCOMPARE(problems.size(), size_t(1));
         QVERIFY2(problems[0].contains("22o") && problems[0].contains("not an amount"), qPrintable(problems[0]));
-        QCOMPARE(win->settings.hourlyRate, 1250.5);
+        QCOMPARE(win->CurrentSettings().hourlyRate, 1250.5);
         QVERIFY(prompts->errors.empty());
         // Cancel keeps the rate.
         prompts->exec = [](QDialog&) { return 0; };
         win->SetHourlyRate();
-        QCOMPARE(win->settings.hourlyRate, 1250.5);
+        QCOMPARE(win->CurrentSettings().hourlyRate, 1250.5);
     }
 
     // ---- a refused Open and a recovered copy ------------------------------------------------
@@ -398,7 +363,7 @@ private slots:
         QVERIFY(win->windowTitle().contains("recovered from cut.gd6"));
         QVERIFY(win->Modified());
         // Opening a recent file at once asks first; Cancel keeps the recovered answers.
-        win->settings.recentFiles = {saved.toStdString()};
+        win->ChangeSettings([&](tlw::Settings& s) { s.recentFiles = {saved.toStdString()}; });
         win->UpdateRecentFilesMenu();
         prompts->questions.clear();
         prompts->replies = {Reply::Cancel};
@@ -440,8 +405,7 @@ private slots:
     void twoWindowsKeepEachOthersRecentFiles() {
         Start();
         auto otherPrompts = std::make_unique<ScriptedPrompts>();
-        auto other = std::make_unique<TfrmMain>(box->Options(otherPrompts.get()));
-        other->show();
+        auto other = ShownWindow(box->Options(otherPrompts.get()));
         QVERIFY(QTest::qWaitForWindowExposed(other.get()));
         const QString mine = WriteClient("mine.gd6", "Adams");
         const QString theirs = WriteClient("theirs.gd6", "Baker");
@@ -463,11 +427,9 @@ private slots:
     // ---- the page fade ----------------------------------------------------------------------
 
     void aPageShownTwiceQuicklyLeavesNoFadeWithoutItsTarget() {
-        auto o = box->Options(prompts.get());
+        auto o = Options();
         o.fadeIn = true;
-        win = std::make_unique<TfrmMain>(o);
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        StartWith(o);
         win->DisplayAPage(300);
         win->DisplayAPage(100);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -482,7 +444,7 @@ private slots:
     void aContinuationFormListsNewViewDelete() {
         Start();
         int forms = 0;
-        for (QTreeWidgetItem* item : win->TreeView1->findItems("New", Qt::MatchExactly | Qt::MatchRecursive)) {
+        for (QTreeWidgetItem* item : win->TreeView1()->findItems("New", Qt::MatchExactly | Qt::MatchRecursive)) {
             QTreeWidgetItem* form = item->parent();
             QStringList children;
             for (int i = 0; i < form->childCount(); ++i) children << form->child(i)->text(0);
@@ -530,7 +492,7 @@ private slots:
         };
         Start();
         win->PreferencesClick();
-        QCOMPARE(win->settings.gd5Folder, std::string("/srv/old-clients"));
+        QCOMPARE(win->CurrentSettings().gd5Folder, std::string("/srv/old-clients"));
     }
 
     void aLongTextShowsItsStartOnceLeft() {

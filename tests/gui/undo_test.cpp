@@ -18,16 +18,14 @@ using namespace tlw;
 using namespace tlw::gui;
 using namespace tlw::gui::testing;
 
-class UndoTest : public QObject {
+class UndoTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
     QString demo;
 
+    using WindowTest::Field;
     QLineEdit* Field(int field) {
-        for (auto* e : win->pnlMainForm->findChildren<QLineEdit*>())
+        for (auto* e : win->pnlMainForm()->findChildren<QLineEdit*>())
             if (e->property("tag").isValid() && e->property("tag").toInt() % 1000 == field && e->focusPolicy() != Qt::NoFocus)
                 return e;
         return nullptr;
@@ -36,28 +34,14 @@ class UndoTest : public QObject {
 
 private slots:
     void init() {
-        box = std::make_unique<Sandbox>();
-        prompts = std::make_unique<ScriptedPrompts>();
-        QDir().mkpath(box->ClientFolder());
-        demo = box->ClientFolder() + "/client.gd6";
-        QVERIFY(QFile::copy(TLW_BIN_DIR "/demo.gd6", demo));
-        auto o = box->Options(prompts.get());
-        o.programFolder = TLW_BIN_DIR "/";
-        o.recalc = [](TAnswer& s, const Worksheets& w) { Calculate(s, w); };
-        win = std::make_unique<TfrmMain>(o);
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        WindowTest::init();
+        demo = CopyOfDemo("client.gd6");
+        QVERIFY(QFile::exists(demo));
+        StartWith(InstalledOptions());
         QApplication::setActiveWindow(win.get());
         win->OpenPath(demo);
         QVERIFY(!win->Modified());
         QVERIFY(!win->Document().CanUndo());
-    }
-    void cleanup() {
-        if (win) {
-            win->Document().Close();
-            win->close();
-        }
-        win.reset();
     }
 
     void aFieldTypedAndLeftComesBackWithCtrlZAndTheFormsFollow() {
@@ -79,7 +63,7 @@ private slots:
         QTest::keyClick(Focused(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(win->Answers().Get(1, 0, 0), std::string("Delaware"));
         QCOMPARE(win->Answers().Get(13, 0, 0), std::string("Delaware"));  // "the pass ran after the undo"
-        QCOMPARE(win->CurrentPage, 1);
+        QCOMPARE(win->CurrentPage(), 1);
         QCOMPARE(Field(0)->text(), QString("Delaware"));
         QCOMPARE(Focused(), static_cast<QWidget*>(Field(0)));  // "the field of the step has the focus"
         QVERIFY2(!win->Modified(), "back at the state saved");
@@ -118,7 +102,7 @@ private slots:
         win->UndoClick();
         QCOMPARE(win->Answers().PgCt(11), 1);
         QCOMPARE(win->Answers().Get(11, 0, 4), first);
-        QCOMPARE(win->CurrentPage, 11);
+        QCOMPARE(win->CurrentPage(), 11);
         QVERIFY(!win->Modified());
         QVERIFY2(win->Document().CanRedo(), qPrintable(QString::fromStdString(win->Document().UndoName())));
         win->RedoClick();
@@ -180,17 +164,17 @@ private slots:
         win->DisplayAPage(1100);
         win->NewForm(11);
         QCOMPARE(win->Answers().PgCt(11), 2);
-        QCOMPARE(win->CurrentCopy, 1);
+        QCOMPARE(win->CurrentCopy(), 1);
         TWorksheetWindow sheet(WorksheetKind::Expense, win->Sheets().ESchedList, 0, *prompts, [] {}, win.get());
-        win->OpenWorksheet = &sheet;
+        win->WorksheetOpened(&sheet);
         sheet.show();
         win->UndoClick();
-        win->OpenWorksheet = nullptr;
+        win->WorksheetOpened(nullptr);
         QCOMPARE(win->Answers().PgCt(11), 1);
-        QCOMPARE(win->CurrentPage, 11);
-        QCOMPARE(win->CurrentCopy, 0);
-        QVERIFY(!win->pnlMainForm->findChildren<QLineEdit*>().isEmpty());  // the page is built, not left empty
-        QCOMPARE(win->lblPageOfCopies->text(), QString("Page 1 of 1"));
+        QCOMPARE(win->CurrentPage(), 11);
+        QCOMPARE(win->CurrentCopy(), 0);
+        QVERIFY(!win->pnlMainForm()->findChildren<QLineEdit*>().isEmpty());  // the page is built, not left empty
+        QCOMPARE(win->lblPageOfCopies()->text(), QString("Page 1 of 1"));
         sheet.reject();
     }
 
@@ -212,7 +196,7 @@ private slots:
         for (int page = 1; page <= 70; ++page) {
             if (page == 9 || page == 14) continue;
             win->DisplayAPage(page * 100);
-            for (QWidget* e : win->pnlMainForm->findChildren<QWidget*>()) {
+            for (QWidget* e : win->pnlMainForm()->findChildren<QWidget*>()) {
                 if (!qobject_cast<QLineEdit*>(e) && !qobject_cast<QPlainTextEdit*>(e)) continue;
                 if (!e->property("tag").isValid() || e->focusPolicy() == Qt::NoFocus || !e->isVisible()) continue;
                 e->setFocus();

@@ -26,18 +26,9 @@ using namespace tlw;
 using namespace tlw::gui;
 using namespace tlw::gui::testing;
 
-class WindowDetailsTest : public QObject {
+class WindowDetailsTest : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
-
-    void Start() {
-        win = std::make_unique<TfrmMain>(box->Options(prompts.get()));
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
-    }
     void Leave(QWidget* w) {
         w->setFocus();
         QApplication::processEvents();
@@ -68,17 +59,6 @@ private slots:
         QCOMPARE(SessionBusAddressToSet("", runtime.path().toStdString()), "unix:path=" + runtime.path().toStdString() + "/bus");
     }
 
-    void init() {
-        box = std::make_unique<Sandbox>();
-        prompts = std::make_unique<ScriptedPrompts>();
-    }
-    void cleanup() {
-        if (win) {
-            win->Document().Close();
-            win->close();
-        }
-        win.reset();
-    }
 
     // ---- letters in a worksheet number cell -------------------------------------------
 
@@ -138,18 +118,18 @@ private slots:
         Start();
         const int width = win->width();
         ZoomTo(0.0);
-        QCOMPARE(win->PageScale, kLeastScalePercent / 100.0);
-        QVERIFY(win->width() > win->TreeWidth + 200);
-        QVERIFY(win->pnlMainForm->width() > 200);
+        QCOMPARE(win->PageScale(), kLeastScalePercent / 100.0);
+        QVERIFY(win->width() > win->TreeWidth() + 200);
+        QVERIFY(win->pnlMainForm()->width() > 200);
         ZoomTo(1.0);
-        QCOMPARE(win->PageScale, 1.0);
+        QCOMPARE(win->PageScale(), 1.0);
         QCOMPARE(win->width(), width);
     }
 
     void checkBoxesScaleWithThePage() {
         Start();
         auto indicator = [this] {
-            auto* box = win->pnlMainForm->findChild<QCheckBox*>("cbxLimited");
+            auto* box = win->pnlMainForm()->findChild<QCheckBox*>("cbxLimited");
             QStyleOptionButton option;
             option.initFrom(box);
             return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).width();
@@ -214,7 +194,7 @@ private slots:
 
     void otherShortcutsStillWorkFromAPageField() {
         Start();
-        auto* county = win->pnlMainForm->findChild<QLineEdit*>("edtCounty");
+        auto* county = win->pnlMainForm()->findChild<QLineEdit*>("edtCounty");
         county->setFocus();
         QTest::keyClick(county, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(prompts->dialogs.size(), size_t(1));
@@ -250,18 +230,18 @@ private slots:
         Start();
         win->Answers().PgCt(10) = 3;
         win->DisplayAPage(1001);
-        QCOMPARE(win->lblPageOfCopies->text(), QString("Page 2 of 3"));
+        QCOMPARE(win->lblPageOfCopies()->text(), QString("Page 2 of 3"));
         win->NextClick();
-        QCOMPARE(win->lblPageOfCopies->text(), QString("Page 3 of 3"));
+        QCOMPARE(win->lblPageOfCopies()->text(), QString("Page 3 of 3"));
         win->DisplayAPage(100);
-        QVERIFY(win->lblPageOfCopies->text().isEmpty());
+        QVERIFY(win->lblPageOfCopies()->text().isEmpty());
     }
 
     // ---- the page fade setting ------------------------------------------------------------
 
     void thePageFadeIsASettingOfTheProgramsOwnFile() {
         Start();
-        QVERIFY(win->programSettings.pageFade);
+        QVERIFY(win->CurrentProgramSettings().pageFade);
         // Reached from the Options menu (the Application menu is not shown here).
         QVERIFY(win->findChild<QMenu*>("mnuTools")->actions().contains(win->Action("mnuPreferences")));
         prompts->exec = [](QDialog& d) {
@@ -271,7 +251,7 @@ private slots:
             return 1;
         };
         win->PreferencesClick();
-        QVERIFY(!win->programSettings.pageFade);
+        QVERIFY(!win->CurrentProgramSettings().pageFade);
         win->close();
         win.reset();
         const QString folder = box->home + "/Merrowdale/TLW6/";
@@ -282,7 +262,7 @@ private slots:
         QCOMPARE(ini.readAll().count("\r\n"), 14);
         // The next run reads it back.
         Start();
-        QVERIFY(!win->programSettings.pageFade);
+        QVERIFY(!win->CurrentProgramSettings().pageFade);
     }
 };
 

@@ -69,7 +69,7 @@ void EndProcesses(const std::set<qint64>& pids) {
 
 } // namespace
 
-class WriterWindowTest : public QObject {
+class WriterWindowTest : public WindowTest {
     Q_OBJECT
 
 private slots:
@@ -78,18 +78,14 @@ private slots:
         QVERIFY2(!FindFullWordProcessor().isEmpty(), "the word processor's desktop build is not installed");
         QVERIFY2(!QStandardPaths::findExecutable("xdotool").isEmpty(), "xdotool is not installed");
 
-        Sandbox box;
         // The word processor starts with a profile of its own in the sandbox home.
-        qputenv("HOME", box.home.toUtf8());
-        ScriptedPrompts prompts;
-        prompts.printSelection = [](TfrmSelectedForms& d) {
+        qputenv("HOME", box->home.toUtf8());
+        prompts->printSelection = [](TfrmSelectedForms& d) {
             d.SetChecked(2, true);
             d.cbtnOkClick();
             return true;
         };
-        auto o = box.Options(&prompts);
-        o.programFolder = TLW_BIN_DIR "/";
-        o.recalc = [](TAnswer& s, const Worksheets& w) { Calculate(s, w); };
+        auto o = InstalledOptions();
         o.wordInstalled = [] { return true; };
         std::vector<qint64> started;
         o.startProgram = [&](const QString& program, const QString& file, const QString& folder) {
@@ -98,15 +94,13 @@ private slots:
             if (ok) started.push_back(pid);
             return ok;
         };
-        TfrmMain win(o);
-        win.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&win));
-        win.Answers().Set(1, 0, 14, "Zoë Müller");
+        StartWith(o);
+        win->Answers().Set(1, 0, 14, "Zoë Müller");
 
-        win.SendToWordProcessor();
+        win->SendToWordProcessor();
         QCOMPARE(started.size(), size_t(1));
-        QVERIFY(prompts.errors.empty());
-        const QString document = QFileInfo(win.LastPrintFile).fileName();
+        QVERIFY(prompts->errors.empty());
+        const QString document = QFileInfo(win->LastPrintFile()).fileName();
         QCOMPARE(document, QString("send_temp.RTF"));
 
         // The Writer window: its caption names the document.
@@ -137,7 +131,6 @@ private slots:
         QVERIFY2(caption.contains("send_temp.RTF"), qPrintable(caption));
         QVERIFY2(caption.contains("Writer"), qPrintable(caption));
         qInfo("Writer window \"%s\" after %lld ms", qPrintable(caption), static_cast<long long>(clock.elapsed()));
-        win.Document().Close();
     }
 };
 

@@ -17,7 +17,7 @@ check() {
 }
 cmake --install "$BUILD" --prefix "$P" >/dev/null
 
-for f in bin/tallowby bin/tallowby-batch share/tallowby/default.gd6 share/tallowby/demo.gd6 share/tallowby/tlw6.pdf \
+for f in bin/tallowby bin/tallowby-batch share/tallowby/default.gd6 share/tallowby/demo.gd6 share/tallowby/tlw6.pdf share/tallowby/office_converter.py \
          share/tallowby/PSF/page1.ui share/tallowby/RTF/PAGE1.RTF share/tallowby/DAT/PAGE1.DAT \
          share/tallowby/help/tlw6/default.htm share/applications/tallowby.desktop \
          share/icons/hicolor/scalable/apps/tallowby.svg share/icons/hicolor/48x48/apps/tallowby.png \

@@ -1,6 +1,7 @@
 // Development aid: builds the main window offscreen on a program folder, shows the pages
 // asked for and saves a picture of the window for each, to look at what a user sees.
 //   tallowby-shot PROGRAM_FOLDER HOME OUT_PREFIX TAG...   (tag = page x 100 + copy)
+#include "app/qt_user_prompts.h"
 #include "app/main_window.h"
 #include "calc/recalc.h"
 #include "files/client_file.h"
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
         const QString arg = argv[i];
         if (arg.startsWith("load:")) {
             // Open a client file as the Open command would.
-            win.settings.recentFiles.clear();
+            win.ChangeSettings([](tlw::Settings& s) { s.recentFiles.clear(); });
             win.OpenPath(arg.mid(5));
             continue;
         }
@@ -49,10 +50,10 @@ int main(int argc, char** argv) {
             win.Answers().Set(15, 0, 4, "First Bank of Columbus");
             tlw::gui::TfrmMultiple chooser(win.Answers(), 15, &win);
             save(chooser, "chooser");
-            tlw::gui::TfrmPreferenceDlg prefs(QString::fromStdString(win.settings.clientFolder),
-                                              QString::fromStdString(win.settings.gd5Folder),
-                                              QString::fromStdString(win.settings.tempFolder), win.pnlToolBar,
-                                              win.pnlCaptionButtonBar, &win);
+            tlw::gui::TfrmPreferenceDlg prefs(QString::fromStdString(win.CurrentSettings().clientFolder),
+                                              QString::fromStdString(win.CurrentSettings().gd5Folder),
+                                              QString::fromStdString(win.CurrentSettings().tempFolder), win.pnlToolBar(),
+                                              win.pnlCaptionButtonBar(), &win);
             save(prefs, "prefs");
             tlw::gui::TfrmWindowScale scale(1.0, &win);
             save(scale, "scale");

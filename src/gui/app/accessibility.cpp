@@ -201,14 +201,14 @@ void TfrmMain::NameWindowParts() {
         return true;
     }();
     (void)factoryInstalled;
-    TreeView1->setAccessibleName("Forms");
-    VertScrollBox1->setAccessibleName("Page");
+    TreeView1_->setAccessibleName("Forms");
+    VertScrollBox1_->setAccessibleName("Page");
     // The icon buttons show no text: each is named by its command.
-    for (auto& [name, button] : buttons)
+    for (auto& [name, button] : buttons_)
         if (button->text().isEmpty() && !button->toolTip().isEmpty()) button->setAccessibleName(Plain(button->toolTip()));
     for (QAction* a : menuBar()->actions())
         if (a->menu()) AddMnemonics(a->menu());
-    if (popMain) AddMnemonics(popMain);
+    if (popMain_) AddMnemonics(popMain_);
 }
 
 void TfrmMain::ApplyColourScheme() {
@@ -221,7 +221,7 @@ void TfrmMain::ApplyColourScheme() {
     const QPalette readable = WithReadablePlaceholder(QApplication::palette(), colours);
     if (readable.color(QPalette::PlaceholderText) != QApplication::palette().color(QPalette::PlaceholderText))
         QApplication::setPalette(readable);
-    for (auto& [name, button] : buttons) {
+    for (auto& [name, button] : buttons_) {
         const QVariant plain = button->property("plainIcon");
         if (!plain.isValid()) continue;
         button->setIcon(ReadableIcon(plain.value<QIcon>(), QApplication::palette().color(QPalette::Window), colours.icon));
@@ -252,8 +252,8 @@ void TfrmMain::DescribeField(QWidget* w) {
 void TfrmMain::DescribePage(QWidget* root) {
     if (!root) return;
     if (auto* title = root->findChild<QLabel*>("lblFormTitle")) {
-        pnlMainForm->setAccessibleName(Plain(title->text()));
-        VertScrollBox1->setAccessibleName(Plain(title->text()));
+        pnlMainForm_->setAccessibleName(Plain(title->text()));
+        VertScrollBox1_->setAccessibleName(Plain(title->text()));
     }
     GiveLabelsMnemonics(root, MenuBarLetters(menuBar()));
     for (QWidget* w : root->findChildren<QWidget*>()) {
@@ -265,32 +265,32 @@ void TfrmMain::DescribePage(QWidget* root) {
 
 void TfrmMain::CycleFocusPane(bool forward) {
     // The tree, the page, and the Check Forms list when it is open.
-    std::vector<QWidget*> panes{TreeView1};
+    std::vector<QWidget*> panes{TreeView1_};
     QWidget* pageTarget = nullptr;
-    for (QWidget* w : pnlMainForm->findChildren<QWidget*>())
+    for (QWidget* w : pnlMainForm_->findChildren<QWidget*>())
         if (w->property("tag").isValid() && w->focusPolicy() != Qt::NoFocus && w->isVisible() && w->isEnabled() &&
             !qobject_cast<QLabel*>(w)) {
             pageTarget = w;
             break;
         }
-    panes.push_back(pageTarget ? pageTarget : static_cast<QWidget*>(VertScrollBox1));
+    panes.push_back(pageTarget ? pageTarget : static_cast<QWidget*>(VertScrollBox1_));
     // The paper beside the page: its choice of form on General Information, else the paper.
-    if (paperPane && paperPane->isVisible())
-        panes.push_back(paperPane->cmbForm->isVisible() ? static_cast<QWidget*>(paperPane->cmbForm)
-                                                         : static_cast<QWidget*>(paperPane->view));
+    if (paperPane_ && paperPane_->isVisible())
+        panes.push_back(paperPane_->cmbForm->isVisible() ? static_cast<QWidget*>(paperPane_->cmbForm)
+                                                         : static_cast<QWidget*>(paperPane_->view));
     if (checkForms_ && checkForms_->isVisible()) panes.push_back(checkForms_->tvwBlanks);
     QWidget* focus = QApplication::focusWidget();
     int at = -1;
     for (size_t i = 0; i < panes.size(); ++i)
-        if (focus && (focus == panes[i] || (i == 1 && pnlMainForm->isAncestorOf(focus)) ||
-                      (paperPane && paperPane->isAncestorOf(panes[i]) && paperPane->isAncestorOf(focus)) ||
+        if (focus && (focus == panes[i] || (i == 1 && pnlMainForm_->isAncestorOf(focus)) ||
+                      (paperPane_ && paperPane_->isAncestorOf(panes[i]) && paperPane_->isAncestorOf(focus)) ||
                       (panes[i]->window() != this && panes[i]->window()->isAncestorOf(focus))))
             at = static_cast<int>(i);
     // On the page, F6 goes to the field that last had the focus there.
     const int n = static_cast<int>(panes.size());
     const int next = at < 0 ? 0 : (at + (forward ? 1 : n - 1)) % n;
     QWidget* target = panes[static_cast<size_t>(next)];
-    if (next == 1 && lastPageFocus_ && pnlMainForm->isAncestorOf(lastPageFocus_)) target = lastPageFocus_;
+    if (next == 1 && lastPageFocus_ && pnlMainForm_->isAncestorOf(lastPageFocus_)) target = lastPageFocus_;
     if (target->window() != QApplication::activeWindow()) {
         target->window()->raise();
         target->window()->activateWindow();

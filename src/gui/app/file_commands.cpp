@@ -76,7 +76,7 @@ QString LockMessage(const QString& path, LockOwner owner) {
 } // namespace
 
 void TfrmMain::FollowClientFolder() {
-    doc_->SetTemplateFile(AddPathDelimiter(settings.clientFolder) + "default.gd6");
+    doc_->SetTemplateFile(AddPathDelimiter(settings_->Get().clientFolder) + "default.gd6");
 }
 
 std::optional<OpenResult> TfrmMain::OpenAskingAboutLock(const QString& path,
@@ -105,8 +105,8 @@ std::optional<OpenMode> TfrmMain::AskLockedOpen(const QString& path, const LockO
 
 void TfrmMain::ShowNewClient() {
     ForgetShownReports();
-    CurrentPage = -1;  // the page on screen belongs to the client before: it is not stored
-    CurrentCopy = -1;
+    page_.page = -1;  // the page on screen belongs to the client before: it is not stored
+    page_.copy = -1;
     DisplayAPage(100);
     // The history starts with the client as the first pass leaves it.
     RunPass(false);
@@ -172,8 +172,7 @@ bool TfrmMain::AskToSave() {
 void TfrmMain::AddRecentFile(const QString& name) {
     if (IsRecentOrUntitled(name)) return;
     const std::string entry = name.toStdString();
-    forgottenRecent_.erase(std::remove(forgottenRecent_.begin(), forgottenRecent_.end(), entry), forgottenRecent_.end());
-    settings.recentFiles.insert(settings.recentFiles.begin(), entry);
+    settings_->AddRecent(entry);
     UpdateRecentFilesMenu();
 }
 
@@ -190,7 +189,7 @@ void TfrmMain::NewClick(bool internal) {
 void TfrmMain::OpenClick() {
     CommitFocusedField();
     if (!AskToSave()) return;
-    FileDialogRequest request{"Open File Dialog", QString::fromStdString(AddPathDelimiter(settings.clientFolder)), "*.gd6",
+    FileDialogRequest request{"Open File Dialog", QString::fromStdString(AddPathDelimiter(settings_->Get().clientFolder)), "*.gd6",
                         kFilter6, "gd6"};
     std::optional<QString> chosen = prompts_->OpenFileName(this, request);
     if (!chosen) return;
@@ -201,9 +200,9 @@ void TfrmMain::OpenPath(const QString& path) { OpenThroughDocument(path, false);
 
 void TfrmMain::ReOpenClick(int index) {
     CommitFocusedField();
-    if (index < 0 || static_cast<size_t>(index) >= settings.recentFiles.size()) return;
+    if (index < 0 || static_cast<size_t>(index) >= settings_->Get().recentFiles.size()) return;
     // The entry the user chose; saving first (Save As) may put another name above it.
-    const std::string chosen = settings.recentFiles[static_cast<size_t>(index)];
+    const std::string chosen = settings_->Get().recentFiles[static_cast<size_t>(index)];
     if (!AskToSave()) return;
     const QString entry = QString::fromStdString(chosen);
     if (!QFileInfo::exists(entry)) {
@@ -211,9 +210,7 @@ void TfrmMain::ReOpenClick(int index) {
         if (prompts_->AskYesNo(this, "The file " + entry +
                                          " no longer exists: it may have been moved, renamed or deleted.\n\n"
                                          "Remove it from the list of recent files?") == Reply::Yes) {
-            auto& list = settings.recentFiles;
-            list.erase(std::remove(list.begin(), list.end(), chosen), list.end());
-            forgottenRecent_.push_back(chosen);  // not brought back from another window's list
+            settings_->ForgetRecent(chosen);  // not brought back from another window's list
             UpdateRecentFilesMenu();
         }
         return;
@@ -241,7 +238,7 @@ QString WorksheetPlace(AnswerPlace place, int row, int column) {
 bool TfrmMain::ConfirmUnencodableAnswers() {
     const std::vector<UnencodableAnswer> found = FindUnencodableAnswers(Answers(), Sheets());
     if (found.empty()) return true;
-    const QString psf = QString::fromStdString(settings.psfFolder);
+    const QString psf = QString::fromStdString(settings_->Get().psfFolder);
     QStringList lines;
     constexpr size_t kListed = 12;
     for (size_t i = 0; i < found.size() && i < kListed; ++i) {
@@ -266,7 +263,7 @@ bool TfrmMain::ConfirmUnencodableAnswers() {
     });
     if (first != found.end()) {
         DisplayAPage(first->page * 100 + first->copy);
-        for (QWidget* w : pnlMainForm->findChildren<QWidget*>()) {
+        for (QWidget* w : pnlMainForm_->findChildren<QWidget*>()) {
             if (w->property("tag").isValid() && TagOf(w) % 1000 == first->field && w->focusPolicy() != Qt::NoFocus &&
                 !qobject_cast<QLabel*>(w)) {
                 w->setFocus(Qt::OtherFocusReason);
@@ -279,8 +276,8 @@ bool TfrmMain::ConfirmUnencodableAnswers() {
 
 void TfrmMain::StoreScreen() {
     CommitFocusedField();
-    if (OpenWorksheet) OpenWorksheet->SaveStringGrid();
-    if (CurrentPage != -1) Components2Answers(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
+    if (openWorksheet_) openWorksheet_->SaveStringGrid();
+    if (page_.page != -1) Components2Answers(pnlMainForm_, Answers(), page_.page, page_.copy);
 }
 
 bool TfrmMain::SaveFile() {
@@ -340,7 +337,7 @@ bool TfrmMain::FinishSave(SaveResult result, const QString& path, const std::fun
 
 void TfrmMain::SaveAsClick(bool internal) {
     if (!internal) CommitFocusedField();
-    FileDialogRequest request{"File|Save As Dialog", QString::fromStdString(AddPathDelimiter(settings.clientFolder)),
+    FileDialogRequest request{"File|Save As Dialog", QString::fromStdString(AddPathDelimiter(settings_->Get().clientFolder)),
                         ClientFileName(), kFilter6, "gd6"};
     if (doc_->IsUntitled()) {
         // The ward's full name, made fit for a file name; with no name "Untitled" (".gd6"
@@ -392,7 +389,7 @@ void TfrmMain::SaveAsClick(bool internal) {
 void TfrmMain::OpenGD5File() {
     CommitFocusedField();
     if (!AskToSave()) return;
-    FileDialogRequest request{"Open File Dialog", QString::fromStdString(AddPathDelimiter(settings.gd5Folder)), "*.gd5",
+    FileDialogRequest request{"Open File Dialog", QString::fromStdString(AddPathDelimiter(settings_->Get().gd5Folder)), "*.gd5",
                         kFilter5, "gd5"};
     std::optional<QString> chosen = prompts_->OpenFileName(this, request);
     if (!chosen) return;
@@ -402,7 +399,7 @@ void TfrmMain::OpenGD5File() {
 void TfrmMain::ImportPath(const QString& path) {
     FollowClientFolder();
     const OpenResult result =
-        ReadNoticingEarlyEnd([&] { return doc_->ImportPrevious(path.toStdString(), settings.clientFolder); }, path);
+        ReadNoticingEarlyEnd([&] { return doc_->ImportPrevious(path.toStdString(), settings_->Get().clientFolder); }, path);
     if (result.status == OpenStatus::Unreadable) return;  // said, naming the file; the client stays
     if (result.status == OpenStatus::OpenedRecovered) {
         ShowOpened(result, path);
@@ -420,7 +417,7 @@ bool TfrmMain::WriteRecoveryCopy() {
     // The page's controls as they stand, read without leaving the field being typed in: the
     // copy never reformats, recalculates or reports under the user's hands. (A worksheet row
     // still being edited in its panel goes into the next copy, once it is stored.)
-    if (CurrentPage != -1) Components2Answers(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
+    if (page_.page != -1) Components2Answers(pnlMainForm_, Answers(), page_.page, page_.copy);
     // The snapshot is taken here; the disk is written on the writer's own thread.
     doc_->WriteRecoveryCopyNow();
     return true;

@@ -19,8 +19,8 @@ namespace tlw::gui {
 QString TfrmMain::LabelOfField(QWidget* field) const {
     QString label = field->property("conversionError").toBool() ? field->property("plainToolTip").toString()
                                                                   : field->toolTip();
-    if (label.isEmpty() && field->property("tag").isValid() && CurrentPage >= 0)
-        label = FieldLabel(QString::fromStdString(settings.psfFolder), CurrentPage, CurrentCopy, field->property("tag").toInt() % 1000);
+    if (label.isEmpty() && field->property("tag").isValid() && page_.page >= 0)
+        label = FieldLabel(QString::fromStdString(settings_->Get().psfFolder), page_.page, page_.copy, field->property("tag").toInt() % 1000);
     label.remove('&');
     return label.isEmpty() ? field->objectName() : label;
 }
@@ -70,7 +70,7 @@ void TfrmMain::RedoClick() { StepThroughHistory(false); }
 
 void TfrmMain::CommitTyping() {
     QWidget* focus = QApplication::focusWidget();
-    if (!focus || !pnlMainForm || !pnlMainForm->isAncestorOf(focus)) return;
+    if (!focus || !pnlMainForm_ || !pnlMainForm_->isAncestorOf(focus)) return;
     bool typed = false;
     if (auto* e = qobject_cast<QLineEdit*>(focus)) typed = e->isModified();
     if (auto* m = qobject_cast<QPlainTextEdit*>(focus)) typed = m->document()->isModified();
@@ -80,7 +80,7 @@ void TfrmMain::CommitTyping() {
 void TfrmMain::StepThroughHistory(bool back) {
     // Typing still in the field on screen is a step of its own first; a field only visited
     // is not stored again (that would be a step, and the steps to redo would go).
-    if (!OpenWorksheet) CommitTyping();
+    if (!openWorksheet_) CommitTyping();
     if (back ? !doc_->CanUndo() : !doc_->CanRedo()) return;
     const QString name = QString::fromStdString(back ? doc_->UndoName() : doc_->RedoName());
     const std::optional<HistoryFocus> focus = back ? doc_->Undo() : doc_->Redo();
@@ -93,7 +93,7 @@ void TfrmMain::StepThroughHistory(bool back) {
 
     // The page on screen shows the client before the step: it is built again from the
     // answers, never stored over them.
-    int page = CurrentPage, copy = CurrentCopy;
+    int page = page_.page, copy = page_.copy;
     if (focus->page > 0 && focus->page < kPageCount) {
         page = focus->page;
         copy = focus->copy;
@@ -104,17 +104,17 @@ void TfrmMain::StepThroughHistory(bool back) {
         if (count > 0 && copy >= count) copy = count - 1;
     }
     if (page < 0) page = 1;
-    CurrentPage = -1;
-    CurrentCopy = -1;
+    page_.page = -1;
+    page_.copy = -1;
     RunPass(false);
     // The page is built again from the answers also behind a worksheet window (a step of the
     // page, a new or deleted copy, may be undone from there); the worksheet keeps the focus.
     DisplayAPage(page * 100 + copy);
-    if (OpenWorksheet) {
-        OpenWorksheet->ReloadFromClient();
+    if (openWorksheet_) {
+        openWorksheet_->ReloadFromClient();
     } else {
         if (focus->field >= 0) {
-            for (QWidget* w : pnlMainForm->findChildren<QWidget*>()) {
+            for (QWidget* w : pnlMainForm_->findChildren<QWidget*>()) {
                 if (!w->property("tag").isValid() || w->focusPolicy() == Qt::NoFocus) continue;
                 if (w->property("tag").toInt() % 1000 != focus->field) continue;
                 building_ = true;

@@ -1,6 +1,8 @@
 // The main window's creation, layout, menus, toolbars, first show, keys and close.
 #include "app/main_window.h"
 
+#include "app/qt_user_prompts.h"
+
 #include "display/page_colours.h"
 
 #include "output/pdf_task.h"
@@ -42,7 +44,10 @@
 
 namespace tlw::gui {
 
-TfrmMain::TfrmMain(MainWindowOptions options) : options_(std::move(options)) {
+TfrmMain::TfrmMain(MainWindowOptions options)
+    : folders_(DefaultFolders(options.home.toStdString(), options.programFolder.toStdString())),
+      settings_(std::make_unique<WindowSettings>(folders_, QString::fromStdString(folders_.configFolder))),
+      options_(std::move(options)) {
     setObjectName("frmMain");
     setWindowTitle("Tallowby");
     if (options_.prompts) {
@@ -80,12 +85,12 @@ void TfrmMain::InstallErrorHandler() {
     });
 }
 
-QString TfrmMain::ConfigFolder() const { return QString::fromStdString(folders.configFolder); }
-QString TfrmMain::IniPath() const { return ConfigFolder() + "/tlw6.ini"; }
+QString TfrmMain::ConfigFolder() const { return QString::fromStdString(folders_.configFolder); }
+QString TfrmMain::IniPath() const { return settings_->IniPath(); }
 QString TfrmMain::ProgramSettingsPath() const {
-    return ConfigFolder() + "/" + QString::fromUtf8(kProgramSettingsFileName.data(), static_cast<int>(kProgramSettingsFileName.size()));
+    return settings_->ProgramSettingsPath();
 }
-bool TfrmMain::fadePages() const { return options_.fadeIn && programSettings.pageFade; }
+bool TfrmMain::fadePages() const { return options_.fadeIn && settings_->Program().pageFade; }
 
 QString TfrmMain::CaptionText() const {
     const QString name = FileNamePart(ClientFileName());
@@ -109,81 +114,67 @@ void TfrmMain::MarkModified() {
 QString TfrmMain::FileNamePart(const QString& path) const { return QFileInfo(path).fileName(); }
 
 QAction* TfrmMain::Action(const QString& name) const {
-    auto it = actions.find(name);
-    return it == actions.end() ? nullptr : it->second;
+    auto it = actions_.find(name);
+    return it == actions_.end() ? nullptr : it->second;
 }
 QToolButton* TfrmMain::Button(const QString& name) const {
-    auto it = buttons.find(name);
-    return it == buttons.end() ? nullptr : it->second;
+    auto it = buttons_.find(name);
+    return it == buttons_.end() ? nullptr : it->second;
 }
 
 void TfrmMain::FormCreate() {
-    LabelFontReduction = 0.0;
+    BuildLayout();
+    BuildMenus();
+    BuildTree();
+    NameWindowParts();
+    wordInstalled_ = options_.wordInstalled ? options_.wordInstalled() : WordInstalled();
+    page_ = PageOnScreen{};
+    SetUpPaperPane();
+    StartRecoveryTimer();
+    doc_->SetTemplateFile(InstallClientFiles().toStdString());
+    if (!doc_->New()) ReportError(11340);
+}
 
-    // Layout: the two toolbars on top, the tree on the left, the page in a scroll box.
+// The two toolbars on top, the tree on the left, the page in a scroll box with the message
+// bar below it.
+void TfrmMain::BuildLayout() {
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     BuildToolbars();
-    column->addWidget(pnlToolBar);
-    column->addWidget(pnlCaptionButtonBar);
+    column->addWidget(pnlToolBar_);
+    column->addWidget(pnlCaptionButtonBar_);
     auto* splitter = new QSplitter(Qt::Horizontal, central);
     splitter->setObjectName("splitMain");
-    TreeView1 = new QTreeWidget(splitter);
-    TreeView1->setObjectName("TreeView1");
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setColumnCount(1);
+    TreeView1_ = new QTreeWidget(splitter);
+    TreeView1_->setObjectName("TreeView1");
+    TreeView1_->setHeaderHidden(true);
+    TreeView1_->setColumnCount(1);
     auto* pageColumn = new QWidget(splitter);
     pageColumn->setObjectName("pageColumn");
     auto* pageLayout = new QVBoxLayout(pageColumn);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->setSpacing(0);
-    ReportBar = new QFrame(pageColumn);
-    ReportBar->setObjectName("ReportBar");
-    ReportBar->setAttribute(Qt::WA_StyledBackground, true);
-    auto* barRow = new QHBoxLayout(ReportBar);
-    barRow->setContentsMargins(8, 4, 4, 4);
-    auto* barIcon = new QLabel(ReportBar);
-    barIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(20, 20));
-    barIcon->setAlignment(Qt::AlignTop);
-    ReportBarText = new QLabel(ReportBar);
-    ReportBarText->setObjectName("ReportBarText");
-    ReportBarText->setWordWrap(true);
-    ReportBarText->setTextFormat(Qt::PlainText);
-    ReportBarText->setTextInteractionFlags(Qt::NoTextInteraction);
-    auto* barClose = new QToolButton(ReportBar);
-    barClose->setObjectName("ReportBarClose");
-    barClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    barClose->setToolTip("Close this message");
-    barClose->setAccessibleName("Close message");
-    barClose->setAutoRaise(true);
-    barClose->setFocusPolicy(Qt::NoFocus);  // the keys stay in the field being typed in
-    connect(barClose, &QToolButton::clicked, this, [this] { CloseReportBar(); });
-    // The report never widens the window: the text wraps in the width it is given.
-    ReportBarText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    barRow->addWidget(barIcon, 0, Qt::AlignTop);
-    barRow->addWidget(ReportBarText, 1);
-    barRow->addWidget(barClose, 0, Qt::AlignTop);
-    ReportBar->hide();
-    VertScrollBox1 = new QScrollArea(pageColumn);
-    pageLayout->addWidget(VertScrollBox1, 1);
+    BuildReportBar(pageColumn);
+    VertScrollBox1_ = new QScrollArea(pageColumn);
+    pageLayout->addWidget(VertScrollBox1_, 1);
     // The bar stands below the page: when it comes, the page's view ends higher, and nothing
     // the user is aiming at moves.
-    pageLayout->addWidget(ReportBar);
-    VertScrollBox1->setObjectName("VertScrollBox1");
-    VertScrollBox1->setWidgetResizable(false);
-    VertScrollBox1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    VertScrollBox1->setBackgroundRole(QPalette::Dark);
-    pnlMainForm = new QWidget;
-    pnlMainForm->setObjectName("pnlMainForm");
-    pnlMainForm->setAttribute(Qt::WA_StyledBackground, true);
+    pageLayout->addWidget(ReportBar_);
+    VertScrollBox1_->setObjectName("VertScrollBox1");
+    VertScrollBox1_->setWidgetResizable(false);
+    VertScrollBox1_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    VertScrollBox1_->setBackgroundRole(QPalette::Dark);
+    pnlMainForm_ = new QWidget;
+    pnlMainForm_->setObjectName("pnlMainForm");
+    pnlMainForm_->setAttribute(Qt::WA_StyledBackground, true);
     // The page has a background of its own, or its labels would take the light text
     // meant for the scroll box's dark surround.
-    pnlMainForm->setBackgroundRole(QPalette::Window);
-    pnlMainForm->setForegroundRole(QPalette::WindowText);
-    pnlMainForm->resize(881, 540);
-    VertScrollBox1->setWidget(pnlMainForm);
+    pnlMainForm_->setBackgroundRole(QPalette::Window);
+    pnlMainForm_->setForegroundRole(QPalette::WindowText);
+    pnlMainForm_->resize(881, 540);
+    VertScrollBox1_->setWidget(pnlMainForm_);
     splitter->setStretchFactor(0, 0);
     // The tree is never squeezed away (with larger text the page would take the whole width).
     splitter->setCollapsible(0, false);
@@ -192,51 +183,67 @@ void TfrmMain::FormCreate() {
     setCentralWidget(central);
     resize(1024, 597);
 
-    BuildMenus();
-    BuildTree();
-    NameWindowParts();
+}
 
-    WordInstalledFlag = options_.wordInstalled ? options_.wordInstalled() : WordInstalled();
+// The message bar below the page: its icon, its text and its close button.
+void TfrmMain::BuildReportBar(QWidget* pageColumn) {
+    ReportBar_ = new QFrame(pageColumn);
+    ReportBar_->setObjectName("ReportBar");
+    ReportBar_->setAttribute(Qt::WA_StyledBackground, true);
+    auto* barRow = new QHBoxLayout(ReportBar_);
+    barRow->setContentsMargins(8, 4, 4, 4);
+    auto* barIcon = new QLabel(ReportBar_);
+    barIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(20, 20));
+    barIcon->setAlignment(Qt::AlignTop);
+    ReportBarText_ = new QLabel(ReportBar_);
+    ReportBarText_->setObjectName("ReportBarText");
+    ReportBarText_->setWordWrap(true);
+    ReportBarText_->setTextFormat(Qt::PlainText);
+    ReportBarText_->setTextInteractionFlags(Qt::NoTextInteraction);
+    auto* barClose = new QToolButton(ReportBar_);
+    barClose->setObjectName("ReportBarClose");
+    barClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    barClose->setToolTip("Close this message");
+    barClose->setAccessibleName("Close message");
+    barClose->setAutoRaise(true);
+    barClose->setFocusPolicy(Qt::NoFocus);  // the keys stay in the field being typed in
+    connect(barClose, &QToolButton::clicked, this, [this] { CloseReportBar(); });
+    // The report never widens the window: the text wraps in the width it is given.
+    ReportBarText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    barRow->addWidget(barIcon, 0, Qt::AlignTop);
+    barRow->addWidget(ReportBarText_, 1);
+    barRow->addWidget(barClose, 0, Qt::AlignTop);
+    ReportBar_->hide();
+}
 
-    // Settings and folders.
-    folders = DefaultFolders(options_.home.toStdString(), options_.programFolder.toStdString());
-    settings = DefaultSettings(folders);
-    settings.wordProgram = "WINWORD.EXE";
-    CurrentPage = -1;
-    CurrentCopy = -1;
-    PageScale = 1.0;
-    if (QFile::exists(IniPath()) && ReadINI(IniPath().toStdString(), settings)) writtenSettings_ = settings;
-    programSettings = ReadProgramSettings(ProgramSettingsPath().toStdString());
-    writtenProgramSettings_ = FormatProgramSettings(programSettings);
-    SetUpPaperPane();
-    // A recovery copy is due the set minutes after the first change since the last copy; the
-    // timer only looks whether one is due, which costs nothing while the client is unchanged.
-    if (programSettings.recoveryMinutes > 0) {
-        const std::chrono::minutes interval(programSettings.recoveryMinutes);
-        doc_->SetRecoveryInterval(interval);
-        recoveryTimer_ = new QTimer(this);
-        recoveryTimer_->setInterval(std::min<std::chrono::milliseconds>(interval, std::chrono::seconds(5)));
-        connect(recoveryTimer_, &QTimer::timeout, this, [this] {
-            if (doc_->RecoveryCopyDue()) WriteRecoveryCopy();
-        });
-        recoveryTimer_->start();
-    }
+// A recovery copy is due the set minutes after the first change since the last copy; the
+// timer only looks whether one is due, which costs nothing while the client is unchanged.
+void TfrmMain::StartRecoveryTimer() {
+    if (settings_->Program().recoveryMinutes <= 0) return;
+    const std::chrono::minutes interval(settings_->Program().recoveryMinutes);
+    doc_->SetRecoveryInterval(interval);
+    recoveryTimer_ = new QTimer(this);
+    recoveryTimer_->setInterval(std::min<std::chrono::milliseconds>(interval, std::chrono::seconds(5)));
+    connect(recoveryTimer_, &QTimer::timeout, this, [this] {
+        if (doc_->RecoveryCopyDue()) WriteRecoveryCopy();
+    });
+    recoveryTimer_->start();
+}
 
-    // The program keeps its folders; the template client file is installed on first start.
-    QDir().mkpath(QString::fromStdString(settings.clientFolder));
+// The program keeps its folders; the template client file and the sample client are
+// installed into the client folder on first start. The template's path.
+QString TfrmMain::InstallClientFiles() {
+    QDir().mkpath(QString::fromStdString(settings_->Get().clientFolder));
     QDir().mkpath(ConfigFolder());
-    const QString clientDefault = QString::fromStdString(AddPathDelimiter(settings.clientFolder)) + "default.gd6";
-    const QString installed = QString::fromStdString(folders.programFolder) + "default.gd6";
+    const QString clientDefault = QString::fromStdString(AddPathDelimiter(settings_->Get().clientFolder)) + "default.gd6";
+    const QString installed = QString::fromStdString(folders_.programFolder) + "default.gd6";
     if (!QFile::exists(clientDefault) && QFile::exists(installed)) QFile::copy(installed, clientDefault);
     for (const char* sample : {"demo.gd6"}) {
-        const QString from = QString::fromStdString(folders.programFolder) + sample;
-        const QString to = QString::fromStdString(AddPathDelimiter(settings.clientFolder)) + sample;
+        const QString from = QString::fromStdString(folders_.programFolder) + sample;
+        const QString to = QString::fromStdString(AddPathDelimiter(settings_->Get().clientFolder)) + sample;
         if (!QFile::exists(to) && QFile::exists(from)) QFile::copy(from, to);
     }
-
-    doc_->SetTemplateFile(clientDefault.toStdString());
-    if (!doc_->New()) ReportError(11340);
-    settings.wordProgram = "WINWORD.EXE";
+    return clientDefault;
 }
 
 void TfrmMain::BuildToolbars() {
@@ -264,22 +271,22 @@ void TfrmMain::BuildToolbars() {
         {"cbtnPaper", "cbtnSmlPaper", "Paper", QStyle::SP_FileDialogInfoView, "document-print-preview", [this] { TogglePaperPane(); }},
         {"cbtnExit", "CornerButton12", "Exit", QStyle::SP_DialogCloseButton, "application-exit", [this] { ExitClick(); }},
     };
-    pnlToolBar = new QWidget;
-    pnlToolBar->setObjectName("pnlToolBar");
-    pnlToolBar->setAttribute(Qt::WA_StyledBackground, true);
-    pnlToolBar->setFixedHeight(39);
-    pnlCaptionButtonBar = new QWidget;
-    pnlCaptionButtonBar->setObjectName("pnlCaptionButtonBar");
-    pnlCaptionButtonBar->setAttribute(Qt::WA_StyledBackground, true);
-    pnlCaptionButtonBar->setFixedHeight(19);
-    auto* iconRow = new QHBoxLayout(pnlToolBar);
+    pnlToolBar_ = new QWidget;
+    pnlToolBar_->setObjectName("pnlToolBar");
+    pnlToolBar_->setAttribute(Qt::WA_StyledBackground, true);
+    pnlToolBar_->setFixedHeight(39);
+    pnlCaptionButtonBar_ = new QWidget;
+    pnlCaptionButtonBar_->setObjectName("pnlCaptionButtonBar");
+    pnlCaptionButtonBar_->setAttribute(Qt::WA_StyledBackground, true);
+    pnlCaptionButtonBar_->setFixedHeight(19);
+    auto* iconRow = new QHBoxLayout(pnlToolBar_);
     iconRow->setContentsMargins(4, 2, 4, 2);
     iconRow->setSpacing(2);
-    auto* labelRow = new QHBoxLayout(pnlCaptionButtonBar);
+    auto* labelRow = new QHBoxLayout(pnlCaptionButtonBar_);
     labelRow->setContentsMargins(4, 0, 4, 0);
     labelRow->setSpacing(2);
     for (const Def& d : defs) {
-        auto* icon = new QToolButton(pnlToolBar);
+        auto* icon = new QToolButton(pnlToolBar_);
         icon->setObjectName(d.icon);
         const QIcon plain = QIcon::fromTheme(d.theme, style()->standardIcon(d.pixmap));
         icon->setProperty("plainIcon", plain);
@@ -288,7 +295,7 @@ void TfrmMain::BuildToolbars() {
         icon->setToolTip(d.caption);
         icon->setAutoRaise(true);
         icon->setFocusPolicy(Qt::NoFocus);
-        auto* label = new QToolButton(pnlCaptionButtonBar);
+        auto* label = new QToolButton(pnlCaptionButtonBar_);
         label->setObjectName(d.label);
         label->setText(d.caption);
         label->setAutoRaise(true);
@@ -312,13 +319,13 @@ void TfrmMain::BuildToolbars() {
         connect(label, &QToolButton::clicked, this, run);
         iconRow->addWidget(icon);
         labelRow->addWidget(label);
-        buttons[d.icon] = icon;
-        buttons[d.label] = label;
+        buttons_[d.icon] = icon;
+        buttons_[d.label] = label;
     }
     iconRow->addStretch(1);
-    lblPageOfCopies = new QLabel(pnlToolBar);
-    lblPageOfCopies->setObjectName("lblPageOfCopies");
-    iconRow->addWidget(lblPageOfCopies);
+    lblPageOfCopies_ = new QLabel(pnlToolBar_);
+    lblPageOfCopies_->setObjectName("lblPageOfCopies");
+    iconRow->addWidget(lblPageOfCopies_);
     labelRow->addStretch(1);
 }
 
@@ -367,26 +374,26 @@ void TfrmMain::FormShow() {
     } else if (w < 10000) {
         treeWidth = 388, width = 1435;
     }
-    TreeWidth = std::max(0, treeWidth - 16);
+    treeWidth_ = std::max(0, treeWidth - 16);
     const int left = static_cast<int>(std::trunc(W - width)) / 2;
     resize(width, height);
     normalWidth_ = width;
     move(left, std::max(0, static_cast<int>(H - height) / 2));
-    if (auto* splitter = findChild<QSplitter*>("splitMain")) splitter->setSizes({TreeWidth, width - TreeWidth});
+    if (auto* splitter = findChild<QSplitter*>("splitMain")) splitter->setSizes({treeWidth_, width - treeWidth_});
     if (narrow) {
         ReportError(11080);
         showMinimized();
-        PageScale = 0.9;
+        page_.scale = 0.9;
     }
 
     for (const char* caption : {"Follow These Steps", "6. Display/Edit Guardianship Forms", "Forms 15.X", "Forms 16.X"})
         if (QTreeWidgetItem* item = TreeItemByCaption(caption)) item->setExpanded(true);
-    if (QTreeWidgetItem* gi = TreeItemByCaption("1. General Information")) TreeView1->setCurrentItem(gi);
+    if (QTreeWidgetItem* gi = TreeItemByCaption("1. General Information")) TreeView1_->setCurrentItem(gi);
     UpdateRecentFilesMenu();
     DisplayAPage(100);
-    BasePageWidth = pnlMainForm->width();
-    ShowIconToolbar = true;
-    ShowLabelToolbar = true;
+    page_.baseWidth = pnlMainForm_->width();
+    page_.showIconToolbar = true;
+    page_.showLabelToolbar = true;
     UpdateMenuItems();
 }
 
@@ -411,30 +418,10 @@ bool TfrmMain::HandleOverrideKey(QWidget* w, QKeyEvent* key) {
 }
 
 void TfrmMain::WriteSettingsFiles() {
-    if (writingSettings_) return;
-    writingSettings_ = true;
-    QDir().mkpath(ConfigFolder());
-    // Another window may have written its recent files since: they are kept after this one's.
-    std::vector<std::string> merged =
-        MergeRecentFiles(settings.recentFiles, RecentFilesOnDisk(IniPath().toStdString()), forgottenRecent_);
-    if (merged != settings.recentFiles) {
-        settings.recentFiles = std::move(merged);
-        UpdateRecentFilesMenu();
-    }
-    WriteINI(IniPath().toStdString(), settings);
-    writtenSettings_ = settings;
-    std::string error;
-    WriteProgramSettings(ProgramSettingsPath().toStdString(), programSettings, &error);
-    writtenProgramSettings_ = FormatProgramSettings(programSettings);
-    writingSettings_ = false;
+    if (settings_->Write()) UpdateRecentFilesMenu();
 }
 
-void TfrmMain::SettingsChanged() {
-    if (writtenSettings_ && *writtenSettings_ == settings &&
-        writtenProgramSettings_ == FormatProgramSettings(programSettings))
-        return;
-    WriteSettingsFiles();
-}
+void TfrmMain::SettingsChanged() { settings_->WriteChanges(); }
 
 void TfrmMain::EndOnRequest() {
     // Nobody can be asked now: changes not yet in the recovery copy go into it, and the copy
@@ -469,9 +456,84 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// A key pressed in the window: F6 between the panes, the override keys of the page, Enter on
+// a tree item or in a field, Page Up and Down over the page. True when it was taken.
+bool TfrmMain::KeyPressed(QWidget* w, QKeyEvent* key, bool onPage) {
+    // F6 moves between the tree, the page, the paper and the Check Forms list, as in
+    // desktop programs.
+    if (w && key->key() == Qt::Key_F6 && (w->window() == this || (checkForms_ && w->window() == checkForms_))) {
+        CycleFocusPane(!(key->modifiers() & Qt::ShiftModifier));
+        return true;
+    }
+    if (!w || w->window() != this) return false;
+    if (onPage && HandleOverrideKey(w, key)) return true;
+    // Enter on a tree item runs it once (a click runs it through itemClicked).
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && w == TreeView1_) {
+        if (QTreeWidgetItem* it = TreeView1_->currentItem()) RunTreeItem(it);
+        return true;
+    }
+    // Enter in a field (a memo takes it as a new line) moves to the next one.
+    if (onPage && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !qobject_cast<QPlainTextEdit*>(w)) {
+        focusNextChild();
+        return true;
+    }
+    if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown) {
+        if (onPage || w == VertScrollBox1_ || w == pnlMainForm_) {
+            QScrollBar* bar = VertScrollBox1_->verticalScrollBar();
+            const int half = VertScrollBox1_->viewport()->height() / 2;
+            bar->setValue(bar->value() + (key->key() == Qt::Key_PageUp ? -half : half));
+            return true;
+        }
+    }
+    return false;
+}
+
+// A shortcut over a field of the page: the override shortcuts of the popup menu come before
+// the edits' own keys (Ctrl+U would delete to the start of the line, Ctrl+E move to its end).
+// True when the filter decided it.
+bool TfrmMain::PageShortcut(QWidget* w, QKeyEvent* key) {
+    // Undo and Redo: a field with typing of its own to take back keeps the keys; otherwise
+    // they go to the client's history.
+    if (w->window() == this && (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+                                QKeySequence(key->keyCombination()) == QKeySequence("Ctrl+Y"))) {
+        const bool undo = key->matches(QKeySequence::Undo);
+        bool own = false;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) own = !e->isReadOnly() && (undo ? e->isUndoAvailable() : e->isRedoAvailable());
+        if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+            own = !m->isReadOnly() && (undo ? m->document()->isUndoAvailable() : m->document()->isRedoAvailable());
+        if (!own) {
+            key->ignore();
+            return true;
+        }
+        return false;
+    }
+    if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier &&
+        (key->key() == Qt::Key_E || key->key() == Qt::Key_U)) {
+        key->accept();
+        return true;
+    }
+    return false;
+}
+
+// A double click on an overrideable field of the page overrides it. True when it did.
+bool TfrmMain::DoubleClickedOnPage(QWidget* w) {
+    // A memo takes its clicks in its viewport.
+    QWidget* field = w;
+    if (!qobject_cast<QLineEdit*>(field) && qobject_cast<QPlainTextEdit*>(field->parentWidget())) field = field->parentWidget();
+    const QString style = StyleOf(field);
+    const bool overrideable = (qobject_cast<QLineEdit*>(field) && (style == "EDITOVERRIDEABLE" || style == "EDITOVERRIDDEN")) ||
+                              (qobject_cast<QPlainTextEdit*>(field) && (style == "MEMOOVERRIDEABLE" || style == "MEMOOVERRIDDEN"));
+    if (overrideable) {
+        field->setFocus(Qt::MouseFocusReason);
+        OverrideClick(false);
+        return true;
+    }
+    return false;
+}
+
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
-    const bool onPage = w && pnlMainForm && pnlMainForm->isAncestorOf(w);
+    const bool onPage = w && pnlMainForm_ && pnlMainForm_->isAncestorOf(w);
     switch (event->type()) {
     case QEvent::Show:
         // A window or dialog shows its focus from the start, before the first Tab (the style
@@ -482,65 +544,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         // The desktop's colour scheme changed: the page's colours follow.
         if (watched == qApp && !applyingColours_) ApplyColourScheme();
         break;
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        // F6 moves between the tree, the page, the paper and the Check Forms list, as in
-        // desktop programs.
-        if (w && key->key() == Qt::Key_F6 && (w->window() == this || (checkForms_ && w->window() == checkForms_))) {
-            CycleFocusPane(!(key->modifiers() & Qt::ShiftModifier));
-            return true;
-        }
-        if (!w || w->window() != this) break;
-        if (onPage && HandleOverrideKey(w, key)) return true;
-        // Enter on a tree item runs it once (a click runs it through itemClicked).
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && w == TreeView1) {
-            if (QTreeWidgetItem* it = TreeView1->currentItem()) RunTreeItem(it);
-            return true;
-        }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !qobject_cast<QPlainTextEdit*>(w)) {
-            if (onPage || w == TreeView1) {
-                if (onPage) {
-                    focusNextChild();
-                    return true;
-                }
-            }
-        }
-        if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown) {
-            if (onPage || w == VertScrollBox1 || w == pnlMainForm) {
-                QScrollBar* bar = VertScrollBox1->verticalScrollBar();
-                const int half = VertScrollBox1->viewport()->height() / 2;
-                bar->setValue(bar->value() + (key->key() == Qt::Key_PageUp ? -half : half));
-                return true;
-            }
-        }
+    case QEvent::KeyPress:
+        if (KeyPressed(w, static_cast<QKeyEvent*>(event), onPage)) return true;
         break;
-    }
-    case QEvent::ShortcutOverride: {
-        // The override shortcuts of the popup menu come before the edits' own keys
-        // (Ctrl+U would delete to the start of the line, Ctrl+E move to its end).
-        auto* key = static_cast<QKeyEvent*>(event);
-        // Undo and Redo: a field with typing of its own to take back keeps the keys; otherwise
-        // they go to the client's history.
-        if (onPage && w->window() == this && (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
-                                              QKeySequence(key->keyCombination()) == QKeySequence("Ctrl+Y"))) {
-            const bool undo = key->matches(QKeySequence::Undo);
-            bool own = false;
-            if (auto* e = qobject_cast<QLineEdit*>(w)) own = !e->isReadOnly() && (undo ? e->isUndoAvailable() : e->isRedoAvailable());
-            if (auto* m = qobject_cast<QPlainTextEdit*>(w))
-                own = !m->isReadOnly() && (undo ? m->document()->isUndoAvailable() : m->document()->isRedoAvailable());
-            if (!own) {
-                event->ignore();
-                return true;
-            }
-            break;
-        }
-        if (onPage && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier &&
-            (key->key() == Qt::Key_E || key->key() == Qt::Key_U)) {
-            event->accept();
-            return true;
-        }
+    case QEvent::ShortcutOverride:
+        if (onPage && PageShortcut(w, static_cast<QKeyEvent*>(event))) return true;
         break;
-    }
     case QEvent::FocusIn:
         if (onPage) lastPageFocus_ = w;
         if (onPage && !building_) ScrollOnEnter(w);
@@ -553,21 +562,9 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         if (w->property("tag").isValid()) CalcOnExit(w);
         break;
     }
-    case QEvent::MouseButtonDblClick: {
-        if (!onPage) break;
-        // A memo takes its clicks in its viewport.
-        QWidget* field = w;
-        if (!qobject_cast<QLineEdit*>(field) && qobject_cast<QPlainTextEdit*>(field->parentWidget())) field = field->parentWidget();
-        const QString style = StyleOf(field);
-        const bool overrideable = (qobject_cast<QLineEdit*>(field) && (style == "EDITOVERRIDEABLE" || style == "EDITOVERRIDDEN")) ||
-                                  (qobject_cast<QPlainTextEdit*>(field) && (style == "MEMOOVERRIDEABLE" || style == "MEMOOVERRIDDEN"));
-        if (overrideable) {
-            field->setFocus(Qt::MouseFocusReason);
-            OverrideClick(false);
-            return true;
-        }
+    case QEvent::MouseButtonDblClick:
+        if (onPage && DoubleClickedOnPage(w)) return true;
         break;
-    }
     default:
         break;
     }

@@ -7,7 +7,8 @@
 
 #include "answers/answer_store.h"
 #include "files/client_document.h"
-#include "app/user_prompts.h"
+#include "prompts/user_prompts.h"
+#include "app/window_settings.h"
 #include "config/program_settings.h"
 #include "config/settings.h"
 #include "output/rtf_merge.h"
@@ -99,21 +100,20 @@ public:
     // A change made by the user (never the window's own filling of a page).
     void MarkModified();
 
-    // ---- state (read by tests and commands) ----
-    Settings settings;
-    Folders folders;
-    int CurrentPage = -1;
-    int CurrentCopy = -1;
-    double PageScale = 1.0;
-    int BasePageWidth = 0;
-    double LabelFontReduction = 0.0;
-    bool GhostPrompts = true;
-    bool WordInstalledFlag = false;
-    bool ShowIconToolbar = true;
-    bool ShowLabelToolbar = true;
-    int TreeWidth = 0;
-    // The program's own settings (page fade, ...), kept beside tlw6.ini.
-    ProgramSettings programSettings;
+    // ---- the page on screen, kept by the page view (DisplayAPage, Next, Prior, Zoom, ...) ----
+    int CurrentPage() const { return page_.page; }  // -1 while no page is shown
+    int CurrentCopy() const { return page_.copy; }
+    double PageScale() const { return page_.scale; }                            // Zoom
+    double LabelFontReduction() const { return page_.labelFontReduction; }      // Shrink Font
+    bool GhostPrompts() const { return page_.ghostPrompts; }                    // Ghost Prompts
+    int TreeWidth() const { return treeWidth_; }
+
+    // ---- the settings: tlw6.ini's and the program's own, written as soon as they change ----
+    const Settings& CurrentSettings() const { return settings_->Get(); }
+    const ProgramSettings& CurrentProgramSettings() const { return settings_->Program(); }
+    void ChangeSettings(const std::function<void(Settings&)>& change) { settings_->Change(change); }
+    // The folders of the program, the user's files and the configuration, fixed at start.
+    const Folders& ProgramFolders() const { return folders_; }
 
     // ---- recovery copies ----
     // Takes a copy of a client changed since the last copy, as the timer does when one is due;
@@ -200,9 +200,8 @@ public:
     void DefaultInternetLocations(int tag);
     void OpenQuote(const QString& prefix, const QString& symbol);
     void ApplyPageScale(QWidget* root);
-    int CopyChooserSelection = 0;
-    // Folders searched for the full word processor by Find Word, in order.
-    QStringList FindWordFolders = {"/usr/bin", "/usr/lib", "/opt", "/snap/bin"};
+    // The folders searched for the full word processor by Find Word, in order.
+    void SetFindWordFolders(QStringList folders) { findWordFolders_ = std::move(folders); }
     void UpdateMenuItems();
     // Writes the settings when they differ from the files' (called after every change; a
     // crash then loses nothing of them).
@@ -224,17 +223,16 @@ public:
     // Shows the page copy of an answer with its field focused; the list stays open.
     void JumpToAnswer(const FieldRef& source);
     TfrmCheckForms* CheckFormsWindow() const { return checkForms_; }
-    std::set<int> LastCheckedRows;  // the forms checked in the print selection last
     // The installed templates' blanks, read once; nullptr (reported) when they cannot be read.
     const BlankCatalogue* Catalogue(bool report);
     void SaveJobAsPdf(bool pdfa);
     void PreviewJob(bool pdfa);
     PdfTask* RunningPdf() const { return pdfTask_; }
     TfrmPrintPreview* Preview() const { return preview_; }
-    QString LastPdfFile;  // the PDF saved last
+    QString LastPdfFile() const { return lastPdfFile_; }  // the PDF saved last
     // The printed form beside the page: shown or hidden (remembered), and the hook every pass
     // calls so that it follows the answers.
-    class PaperPane* paperPane = nullptr;
+    class PaperPane* paperPane() const { return paperPane_; }
     void SetPaperPaneShown(bool on);
     void PaperFollow();
     bool PaperSettled() const;  // nothing waits to be merged, converted or drawn
@@ -253,33 +251,30 @@ public:
     void AssetWorksheetClick();
     void ExpenseWorksheetClick();
     void TimeWorksheetClick();
-    class TWorksheetWindow* OpenWorksheet = nullptr;  // the worksheet window while it is open
+    // The worksheet window while it is open (nullptr when none is): undo and redo reload it.
+    class TWorksheetWindow* OpenWorksheet() const { return openWorksheet_; }
+    void WorksheetOpened(class TWorksheetWindow* window) { openWorksheet_ = window; }
     void StartWordProcessor(const QString& file, const QString& folder);
     void SetWordPadMargins() {}  // no registry on this platform: nothing to set
-    std::string PrintDocument;   // the last assembled document, kept between prints
-    MergeState mergeState;       // the font size carried from page to page and print to print
-    QString LastPrintFile;       // the document handed to the word processor last
+    QString LastPrintFile() const { return lastPrintFile_; }  // the document handed to the word processor last
 
     // ---- widgets (named as the design names them) ----
-    QWidget* pnlToolBar = nullptr;
-    QWidget* pnlCaptionButtonBar = nullptr;
-    QTreeWidget* TreeView1 = nullptr;
-    QScrollArea* VertScrollBox1 = nullptr;
-    QWidget* pnlMainForm = nullptr;
-    QLabel* lblPageOfCopies = nullptr;  // "Page 2 of 3" on pages that hold several copies
+    QWidget* pnlToolBar() const { return pnlToolBar_; }
+    QWidget* pnlCaptionButtonBar() const { return pnlCaptionButtonBar_; }
+    QTreeWidget* TreeView1() const { return TreeView1_; }
+    QScrollArea* VertScrollBox1() const { return VertScrollBox1_; }
+    QWidget* pnlMainForm() const { return pnlMainForm_; }
+    QLabel* lblPageOfCopies() const { return lblPageOfCopies_; }  // "Page 2 of 3" on pages that hold several copies
     // The message bar below the page (it never moves the page): a report raised by the recalculation (after a field is
     // left, a page shown, ...) is said there, never in a box, so the keys typed ahead go on to
     // the next field. It closes with its button, with a new client, or once the text that
     // raised it is mended.
-    QWidget* ReportBar = nullptr;
-    QLabel* ReportBarText = nullptr;
-    std::vector<ErrorReport> BarReports;  // every report said in the bar, in order
+    QWidget* ReportBar() const { return ReportBar_; }
+    QLabel* ReportBarText() const { return ReportBarText_; }
+    const std::vector<ErrorReport>& BarReports() const { return barReports_; }  // every report said in the bar, in order
     void ShowInReportBar(const ErrorReport& report);
     void CloseReportBar();
-    QMenu* popMain = nullptr;
-    QAction* mnuInvisible = nullptr;
-    std::map<QString, QAction*> actions;       // menu items by object name
-    std::map<QString, QToolButton*> buttons;   // toolbar buttons by object name
+    QMenu* popMain() const { return popMain_; }
     QAction* Action(const QString& name) const;
     QToolButton* Button(const QString& name) const;
     QTreeWidgetItem* TreeItemByCaption(const QString& caption) const;
@@ -295,6 +290,10 @@ protected:
 
 private:
     void FormCreate();
+    void BuildLayout();
+    void BuildReportBar(QWidget* pageColumn);
+    void StartRecoveryTimer();
+    QString InstallClientFiles();
     void BuildToolbars();
     void BuildMenus();
     void BuildTree();
@@ -333,10 +332,45 @@ private:
     QString IniPath() const;
     void InstallErrorHandler();
     void WriteSettingsFiles();  // tlw6.ini (its recent files merged with the file's) and the program's own settings
-    std::optional<Settings> writtenSettings_;  // as last read or written; nullopt: no file yet
-    std::string writtenProgramSettings_;
-    std::vector<std::string> forgottenRecent_;  // recent files the user removed from the list
-    bool writingSettings_ = false;
+    // The page on screen and how it is drawn: the page view's own (page_view.cpp).
+    struct PageOnScreen {
+        int page = -1;
+        int copy = -1;
+        double scale = 1.0;
+        int baseWidth = 0;  // the page panel's width at scale 100 %
+        double labelFontReduction = 0.0;
+        bool ghostPrompts = true;
+        bool showIconToolbar = true;
+        bool showLabelToolbar = true;
+    };
+    PageOnScreen page_;
+    // The window's parts, made once in FormCreate.
+    QWidget* pnlToolBar_ = nullptr;
+    QWidget* pnlCaptionButtonBar_ = nullptr;
+    QTreeWidget* TreeView1_ = nullptr;
+    QScrollArea* VertScrollBox1_ = nullptr;
+    QWidget* pnlMainForm_ = nullptr;
+    QLabel* lblPageOfCopies_ = nullptr;
+    QWidget* ReportBar_ = nullptr;
+    QLabel* ReportBarText_ = nullptr;
+    QMenu* popMain_ = nullptr;
+    QAction* mnuInvisible_ = nullptr;  // holds the tag of the page shown last
+    class PaperPane* paperPane_ = nullptr;
+    std::map<QString, QAction*> actions_;      // menu items by object name
+    std::map<QString, QToolButton*> buttons_;  // toolbar buttons by object name
+    int treeWidth_ = 0;
+    const Folders folders_;
+    std::unique_ptr<WindowSettings> settings_;
+    bool wordInstalled_ = false;  // the full word processor is installed
+    int copyChooserSelection_ = 0;
+    QStringList findWordFolders_ = {"/usr/bin", "/usr/lib", "/opt", "/snap/bin"};
+    std::set<int> lastCheckedRows_;  // the forms checked in the print selection last
+    QString lastPdfFile_;
+    class TWorksheetWindow* openWorksheet_ = nullptr;
+    std::string printDocument_;  // the last assembled document, kept between prints
+    MergeState mergeState_;      // the font size carried from page to page and print to print
+    QString lastPrintFile_;
+    std::vector<ErrorReport> barReports_;
     void SetPriorNextVisible(bool prior, bool next);
     QString FileNamePart(const QString& path) const;
     // Runs the recalculation pass (and, when asked, fills the page from the store). The
@@ -376,6 +410,9 @@ private:
     void ForgetShownReports();
     bool ConfirmUnencodableAnswers();
     bool HandleOverrideKey(QWidget* w, QKeyEvent* key);
+    bool KeyPressed(QWidget* w, QKeyEvent* key, bool onPage);
+    bool PageShortcut(QWidget* w, QKeyEvent* key);
+    bool DoubleClickedOnPage(QWidget* w);
     void RunTreeItem(QTreeWidgetItem* item);
     void OpenOrSayWhere(const QString& file, const QString& what);
     QString ProgramSettingsPath() const;

@@ -39,7 +39,7 @@ void TfrmMain::BuildMenus() {
             run();
         });
         if (menu) menu->addAction(a);
-        actions[name] = a;
+        actions_[name] = a;
         return a;
     };
 
@@ -143,20 +143,20 @@ void TfrmMain::BuildMenus() {
     add(help, "mnuManual", "&Manual", {}, [this] { ManualClick(); });
     add(help, "mnuTutorial", "T&utorial", {}, [this] { TutorialClick(); });
     add(help, "mnuAbout", "&About", {}, [this] { AboutBoxClick(); });
-    mnuInvisible = add(help, "mnuInvisible", "Invisible", {}, nullptr);
-    mnuInvisible->setVisible(false);
+    mnuInvisible_ = add(help, "mnuInvisible", "Invisible", {}, nullptr);
+    mnuInvisible_->setVisible(false);
 
-    popMain = new QMenu(this);
-    popMain->setObjectName("popMain");
-    add(popMain, "popOverride", "Override", QKeySequence("Ctrl+E"), [this] { OverrideClick(true); });
-    add(popMain, "popDontOverride", "Cancel Override", QKeySequence("Ctrl+U"), [this] { OverrideClick(true); });
-    popMain->addSeparator();
-    popMain->addAction(Action("mnuNew"));
-    popMain->addAction(Action("mnuOpen"));
-    popMain->addAction(Action("mnuSave"));
-    popMain->addAction(Action("mnuSaveAs"));
-    popMain->addSeparator();
-    add(popMain, "popPrintSelected", "Print Selected", {}, [this] { SendToWordProcessor(); });
+    popMain_ = new QMenu(this);
+    popMain_->setObjectName("popMain");
+    add(popMain_, "popOverride", "Override", QKeySequence("Ctrl+E"), [this] { OverrideClick(true); });
+    add(popMain_, "popDontOverride", "Cancel Override", QKeySequence("Ctrl+U"), [this] { OverrideClick(true); });
+    popMain_->addSeparator();
+    popMain_->addAction(Action("mnuNew"));
+    popMain_->addAction(Action("mnuOpen"));
+    popMain_->addAction(Action("mnuSave"));
+    popMain_->addAction(Action("mnuSaveAs"));
+    popMain_->addSeparator();
+    add(popMain_, "popPrintSelected", "Print Selected", {}, [this] { SendToWordProcessor(); });
     // The popup's own shortcuts work while the window has the focus.
     addAction(Action("popOverride"));
     addAction(Action("popDontOverride"));
@@ -258,14 +258,14 @@ void TfrmMain::BuildTree() {
         it->setData(0, kCommandRole, static_cast<int>(command));
         return it;
     };
-    QTreeWidgetItem* steps = item(nullptr, TreeView1, "Follow These Steps", ItemCommand::Expand, 0);
-    pageTreeItems_[1] = item(steps, TreeView1, "1. General Information", ItemCommand::Display, 100);
-    item(steps, TreeView1, "2. Name and Save File", ItemCommand::SaveAs, 0);
-    item(steps, TreeView1, "3. Asset Worksheet", ItemCommand::AssetWorksheet, 0);
-    item(steps, TreeView1, "4. Expense Worksheet", ItemCommand::ExpenseWorksheet, 0);
-    item(steps, TreeView1, "5. Time & Services Worksheet", ItemCommand::TimeWorksheet, 0);
-    QTreeWidgetItem* forms = item(steps, TreeView1, "6. Display/Edit Guardianship Forms", ItemCommand::Expand, 0);
-    item(steps, TreeView1, "7. Preview/Print Forms", ItemCommand::Print, 0);
+    QTreeWidgetItem* steps = item(nullptr, TreeView1_, "Follow These Steps", ItemCommand::Expand, 0);
+    pageTreeItems_[1] = item(steps, TreeView1_, "1. General Information", ItemCommand::Display, 100);
+    item(steps, TreeView1_, "2. Name and Save File", ItemCommand::SaveAs, 0);
+    item(steps, TreeView1_, "3. Asset Worksheet", ItemCommand::AssetWorksheet, 0);
+    item(steps, TreeView1_, "4. Expense Worksheet", ItemCommand::ExpenseWorksheet, 0);
+    item(steps, TreeView1_, "5. Time & Services Worksheet", ItemCommand::TimeWorksheet, 0);
+    QTreeWidgetItem* forms = item(steps, TreeView1_, "6. Display/Edit Guardianship Forms", ItemCommand::Expand, 0);
+    item(steps, TreeView1_, "7. Preview/Print Forms", ItemCommand::Print, 0);
     struct Group {
         const char* caption;
         FormGroup group;
@@ -273,27 +273,27 @@ void TfrmMain::BuildTree() {
     for (const Group& g : {Group{"Forms 15.X", FormGroup::Forms15}, Group{"Forms 16.X", FormGroup::Forms16},
                            Group{"Forms 17.X", FormGroup::Forms17}, Group{"Forms 20.X", FormGroup::Forms20},
                            Group{"Forms 27.X", FormGroup::Forms27}, Group{"Miscellaneous", FormGroup::Miscellaneous}}) {
-        AddFormItems(nullptr, item(forms, TreeView1, g.caption, ItemCommand::Expand, 0), g.group);
+        AddFormItems(nullptr, item(forms, TreeView1_, g.caption, ItemCommand::Expand, 0), g.group);
     }
-    TreeView1->setSortingEnabled(true);
-    TreeView1->sortItems(0, Qt::AscendingOrder);
+    TreeView1_->setSortingEnabled(true);
+    TreeView1_->sortItems(0, Qt::AscendingOrder);
     // One user action runs an item once: a click (the first click of a double-click, and the
     // click of desktops that activate on a single click) or Enter, which the window's key
     // handler takes. Activation is not connected, as it comes on top of the click.
-    TreeView1->setExpandsOnDoubleClick(false);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { RunTreeItem(it); });
+    TreeView1_->setExpandsOnDoubleClick(false);
+    connect(TreeView1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { RunTreeItem(it); });
     // The popup menu also serves the scroll box and the page panel.
-    for (QWidget* w : {static_cast<QWidget*>(VertScrollBox1), pnlMainForm}) {
+    for (QWidget* w : {static_cast<QWidget*>(VertScrollBox1_), pnlMainForm_}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& pos) { popMain->popup(w->mapToGlobal(pos)); });
+        connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& pos) { popMain_->popup(w->mapToGlobal(pos)); });
     }
-    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(TreeView1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { popMain->popup(TreeView1->viewport()->mapToGlobal(pos)); });
+    TreeView1_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TreeView1_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { popMain_->popup(TreeView1_->viewport()->mapToGlobal(pos)); });
 }
 
 QTreeWidgetItem* TfrmMain::TreeItemByCaption(const QString& caption) const {
-    const auto found = TreeView1->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    const auto found = TreeView1_->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
 }
 
@@ -305,7 +305,7 @@ void TfrmMain::RunItem(ItemCommand command, int tag) {
     switch (command) {
     case ItemCommand::Display: DisplayAPage(tag); break;
     case ItemCommand::Expand:
-        if (QTreeWidgetItem* it = TreeView1->currentItem()) it->setExpanded(!it->isExpanded());
+        if (QTreeWidgetItem* it = TreeView1_->currentItem()) it->setExpanded(!it->isExpanded());
         break;
     case ItemCommand::View: ContinuationDlg(tag); break;
     case ItemCommand::New: NewForm(tag); break;
@@ -320,10 +320,10 @@ void TfrmMain::RunItem(ItemCommand command, int tag) {
 }
 
 void TfrmMain::SelectTreeItemOfPage() {
-    auto it = pageTreeItems_.find(CurrentPage);
+    auto it = pageTreeItems_.find(page_.page);
     if (it == pageTreeItems_.end()) return;
-    TreeView1->clearSelection();
-    TreeView1->setCurrentItem(it->second);
+    TreeView1_->clearSelection();
+    TreeView1_->setCurrentItem(it->second);
 }
 
 } // namespace tlw::gui

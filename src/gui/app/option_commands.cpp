@@ -61,7 +61,7 @@ void TfrmMain::NewForm(int page) {
                 return;
             }
             const int n = Answers().PgCt(page) - 1;
-            if (CurrentPage != -1) Components2Answers(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
+            if (page_.page != -1) Components2Answers(pnlMainForm_, Answers(), page_.page, page_.copy);
             NameNextStep("New " + PageName(page, n), HistoryFocus{page, n, -1});
             MarkModified();
             RunPass(false);
@@ -79,13 +79,13 @@ bool TfrmMain::PresentContinuationDlg(int page, int& copy) {
     try {
         // The copy on screen is offered first.
         const int second = SecondPageOf(page);
-        const bool showing = CurrentPage == page || (second > 0 && CurrentPage == second) ||
-                             (page == 8 && CurrentPage == 9) || (page == 13 && CurrentPage == 14);
-        TfrmMultiple chooser(Answers(), page, this, showing ? CurrentCopy : 0);
+        const bool showing = page_.page == page || (second > 0 && page_.page == second) ||
+                             (page == 8 && page_.page == 9) || (page == 13 && page_.page == 14);
+        TfrmMultiple chooser(Answers(), page, this, showing ? page_.copy : 0);
         const bool ok = prompts_->Exec(chooser) == QDialog::Accepted;
         if (ok) chooser.cbtnOkClick();
-        CopyChooserSelection = chooser.Selection;
-        copy = CopyChooserSelection;
+        copyChooserSelection_ = chooser.Selection;
+        copy = copyChooserSelection_;
         return ok && copy >= 0;
     } catch (const std::exception& e) {
         ReportError(11453, FormNameOf(page) + ": " + e.what());
@@ -103,7 +103,7 @@ void TfrmMain::ContinuationDlg(int page) {
             if (!PresentContinuationDlg(page, copy)) return;
         }
         Gathered([&] {
-            if (CurrentPage != -1) Components2Answers(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
+            if (page_.page != -1) Components2Answers(pnlMainForm_, Answers(), page_.page, page_.copy);
             RunPass(false);
             QString failure;
             if (!ShowPage(page * 100 + copy, &failure)) ReportError(11063, name + ": " + failure.toStdString());
@@ -130,7 +130,7 @@ void TfrmMain::DeleteForm(int page) {
         if (prompts_->AskYesNo(this, "Are You Sure You Want To Delete a " + QString::fromStdString(name) + " Page?") != Reply::Yes)
             return;
         Gathered([&] {
-            if (CurrentPage != -1) Components2Answers(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
+            if (page_.page != -1) Components2Answers(pnlMainForm_, Answers(), page_.page, page_.copy);
             DeleteContinuationCopy(Answers(), page, k);
             MarkModified();
             NameNextStep("Delete of " + PageName(page, k), HistoryFocus{page, k, -1});
@@ -139,14 +139,14 @@ void TfrmMain::DeleteForm(int page) {
             // same copy when it still exists, else the form's first copy, so that no control
             // built before the deletion writes into a copy that has moved.
             const int second = SecondPageOf(page);
-            const bool showingForm = CurrentPage == page || (second > 0 && CurrentPage == second);
+            const bool showingForm = page_.page == page || (second > 0 && page_.page == second);
             QString failure;
             bool shown = true;
             if (showingForm) {
-                const int copy = CurrentCopy < Answers().PgCt(page) ? CurrentCopy : 0;
-                shown = Answers().PgCt(page) > 0 ? ShowPage(CurrentPage * 100 + copy, &failure) : ShowPage(100, &failure);
-            } else if (CurrentPage != -1) {
-                shown = ShowPage(CurrentPage * 100 + CurrentCopy, &failure);
+                const int copy = page_.copy < Answers().PgCt(page) ? page_.copy : 0;
+                shown = Answers().PgCt(page) > 0 ? ShowPage(page_.page * 100 + copy, &failure) : ShowPage(100, &failure);
+            } else if (page_.page != -1) {
+                shown = ShowPage(page_.page * 100 + page_.copy, &failure);
             }
             if (!shown) ReportError(11260, name + ": " + failure.toStdString());
         });
@@ -161,7 +161,7 @@ void TfrmMain::DeleteForm(int page) {
 
 void TfrmMain::OverrideClick(bool fromMenu) {
     QWidget* focused = QApplication::focusWidget();
-    const bool onPage = focused && pnlMainForm->isAncestorOf(focused);
+    const bool onPage = focused && pnlMainForm_->isAncestorOf(focused);
     auto* edit = onPage ? qobject_cast<QLineEdit*>(focused) : nullptr;
     auto* memo = onPage ? qobject_cast<QPlainTextEdit*>(focused) : nullptr;
     auto* box = onPage ? qobject_cast<QCheckBox*>(focused) : nullptr;
@@ -187,11 +187,11 @@ void TfrmMain::OverrideClick(bool fromMenu) {
         if (style != "CHECKBOXOVERRIDEABLE" && style != "CHECKBOXOVERRIDDEN") return;
         field = TagOf(box);
     }
-    if (!TAnswer::IsField(CurrentPage, field)) return;
-    const bool overriding = !Answers().OvRide(CurrentPage, CurrentCopy, field);
-    Answers().SetOvRide(CurrentPage, CurrentCopy, field, overriding);
+    if (!TAnswer::IsField(page_.page, field)) return;
+    const bool overriding = !Answers().OvRide(page_.page, page_.copy, field);
+    Answers().SetOvRide(page_.page, page_.copy, field, overriding);
     NameNextStep((overriding ? "Override of " : "Cancel Override of ") + LabelOfField(focused),
-                 HistoryFocus{CurrentPage, CurrentCopy, field});
+                 HistoryFocus{page_.page, page_.copy, field});
     MarkModified();
     CompleteCalc();
     UpdateMenuItems();
@@ -224,23 +224,27 @@ void TfrmMain::SetOverride(QWidget* sender) {
 // ---- Options ------------------------------------------------------------------------------
 
 void TfrmMain::ForceWordClick() {
-    settings.forceWord = !settings.forceWord;
-    if (settings.forceWord) {
-        settings.wordProgram = "WINWORD.EXE";
-        settings.forceWordPad = false;
-    }
-    UpdateMenuItems();
+    settings_->Change([](Settings& s) {
+        s.forceWord = !s.forceWord;
+        if (s.forceWord) {
+            s.wordProgram = "WINWORD.EXE";
+            s.forceWordPad = false;
+        }
+    }, false);
+    UpdateMenuItems();  // written there
 }
 
 void TfrmMain::ForceWordPadClick() {
-    settings.forceWordPad = !settings.forceWordPad;
-    if (settings.forceWordPad) {
-        settings.wordProgram = "WORDPAD.EXE";
-        settings.forceWord = false;
-    } else {
-        settings.wordProgram = "WINWORD.EXE";
-    }
-    UpdateMenuItems();
+    settings_->Change([](Settings& s) {
+        s.forceWordPad = !s.forceWordPad;
+        if (s.forceWordPad) {
+            s.wordProgram = "WORDPAD.EXE";
+            s.forceWord = false;
+        } else {
+            s.wordProgram = "WINWORD.EXE";
+        }
+    }, false);
+    UpdateMenuItems();  // written there
 }
 
 namespace {
@@ -272,14 +276,14 @@ void TfrmMain::FindWordClick() {
         BusyCursor busy;
         progress.pbrProgressBar->setValue(5);
         QApplication::processEvents();
-        settings.wordPathFound.clear();
+        settings_->Change([](Settings& s) { s.wordPathFound.clear(); }, false);
         QString found;
-        for (int i = 0; i < FindWordFolders.size() && found.isEmpty(); ++i) {
-            progress.pbrProgressBar->setValue(5 + 90 * i / std::max<int>(1, FindWordFolders.size()));
+        for (int i = 0; i < findWordFolders_.size() && found.isEmpty(); ++i) {
+            progress.pbrProgressBar->setValue(5 + 90 * i / std::max<int>(1, findWordFolders_.size()));
             QApplication::processEvents();
-            SearchForFile(FindWordFolders[i], "soffice", found);
+            SearchForFile(findWordFolders_[i], "soffice", found);
         }
-        settings.wordPathFound = found.toStdString();
+        settings_->Change([&found](Settings& s) { s.wordPathFound = found.toStdString(); }, false);
         progress.pbrProgressBar->setValue(100);
         QApplication::processEvents();
         Beep();
@@ -288,22 +292,21 @@ void TfrmMain::FindWordClick() {
 }
 
 void TfrmMain::SetHourlyRate() {
-    TfrmHourlyRate dialog(settings.hourlyRate, this);
+    TfrmHourlyRate dialog(settings_->Get().hourlyRate, this);
     if (prompts_->Exec(dialog) != QDialog::Accepted) return;
-    settings.hourlyRate = dialog.Rate;
-    SettingsChanged();
+    settings_->Change([&dialog](Settings& s) { s.hourlyRate = dialog.Rate; });
 }
 
 void TfrmMain::Inserttoday() {
     if (auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
         if (e->isReadOnly()) return;
         e->setText(QString::fromStdString(FormatShortDate(Today())));
-        if (pnlMainForm->isAncestorOf(e)) {
+        if (pnlMainForm_->isAncestorOf(e)) {
             MarkModified();
             // The date is a step of its own, as if the field had been left.
             if (e->property("tag").isValid()) {
                 NameNextStep("Insert Today in " + LabelOfField(e),
-                             HistoryFocus{CurrentPage, CurrentCopy, e->property("tag").toInt() % 1000});
+                             HistoryFocus{page_.page, page_.copy, e->property("tag").toInt() % 1000});
                 CalcOnExit(e);
             }
         }
@@ -311,18 +314,22 @@ void TfrmMain::Inserttoday() {
 }
 
 void TfrmMain::GhostPromptsClick() {
-    GhostPrompts = !GhostPrompts;
+    page_.ghostPrompts = !page_.ghostPrompts;
     RefreshClick();
 }
 
 void TfrmMain::DefaultFileLocation(int tag) {
-    std::string* setting = tag == 0 ? &settings.clientFolder : tag == 1 ? &settings.gd5Folder : tag == 2 ? &settings.tempFolder : nullptr;
-    if (!setting) return;
+    if (tag < 0 || tag > 2) return;
+    auto setting = [tag](Settings& s) -> std::string& {
+        return tag == 0 ? s.clientFolder : tag == 1 ? s.gd5Folder : s.tempFolder;
+    };
     const char* titles[] = {"Select client file folder (gd6)", "Select client file folder (gd5)",
                             "Select temporary send to word processor folder (RTF)"};
-    std::optional<QString> folder = prompts_->ChooseFolder(this, titles[tag], QString::fromStdString(*setting));
-    if (folder) *setting = folder->toStdString();
-    SettingsChanged();
+    Settings current = settings_->Get();
+    std::optional<QString> folder = prompts_->ChooseFolder(this, titles[tag], QString::fromStdString(setting(current)));
+    settings_->Change([&](Settings& s) {
+        if (folder) setting(s) = folder->toStdString();
+    });
 }
 
 // ---- Help ---------------------------------------------------------------------------------
@@ -340,16 +347,16 @@ void TfrmMain::OpenOrSayWhere(const QString& file, const QString& what) {
                            "\n\nOpen it with a viewer of your choice.");
 }
 
-void TfrmMain::ManualClick() { OpenOrSayWhere(QString::fromStdString(folders.programFolder) + "tlw6.pdf", "manual"); }
+void TfrmMain::ManualClick() { OpenOrSayWhere(QString::fromStdString(folders_.programFolder) + "tlw6.pdf", "manual"); }
 
 void TfrmMain::TableofContentsClick() {
-    OpenOrSayWhere(QString::fromStdString(folders.programFolder) + "help/tlw6/default.htm", "help page");
+    OpenOrSayWhere(QString::fromStdString(folders_.programFolder) + "help/tlw6/default.htm", "help page");
 }
 void TfrmMain::TutorialClick() {
-    OpenOrSayWhere(QString::fromStdString(folders.programFolder) + "help/tlw6/tutorial.htm", "tutorial");
+    OpenOrSayWhere(QString::fromStdString(folders_.programFolder) + "help/tlw6/tutorial.htm", "tutorial");
 }
 void TfrmMain::ShrinkFontHelpClick() {
-    OpenOrSayWhere(QString::fromStdString(folders.programFolder) + "help/tlw6/shrinkfont.htm", "help page");
+    OpenOrSayWhere(QString::fromStdString(folders_.programFolder) + "help/tlw6/shrinkfont.htm", "help page");
 }
 
 void TfrmMain::AboutBoxClick() {
@@ -360,9 +367,9 @@ void TfrmMain::AboutBoxClick() {
 // ---- Settings dialogs ---------------------------------------------------------------------
 
 void TfrmMain::PreferencesClick() {
-    TfrmPreferenceDlg dlg(QString::fromStdString(settings.clientFolder), QString::fromStdString(settings.gd5Folder),
-                          QString::fromStdString(settings.tempFolder), pnlToolBar, pnlCaptionButtonBar, this,
-                          programSettings.pageFade);
+    TfrmPreferenceDlg dlg(QString::fromStdString(settings_->Get().clientFolder), QString::fromStdString(settings_->Get().gd5Folder),
+                          QString::fromStdString(settings_->Get().tempFolder), pnlToolBar_, pnlCaptionButtonBar_, this,
+                          settings_->Program().pageFade);
     const char* titles[] = {"Select client file folder (gd6)", "Select client file folder (gd5)",
                             "Select temporary send to word processor folder (RTF)"};
     dlg.chooseFolder = [this, &dlg, &titles](int tag, const QString& current) {
@@ -377,18 +384,14 @@ void TfrmMain::PreferencesClick() {
     programSettings.calendarAlarmDays = dlg.spnAlarmDays->value();
     if (caseload_) caseload_->SetDueDays(programSettings.accountDueDays, programSettings.calendarAlarmDays);
     // A folder chosen with Change is taken however the dialog is closed (it has no Cancel).
-    settings.clientFolder = dlg.lblClientFiles->text().toStdString();
-    settings.gd5Folder = dlg.lblGD5Files->text().toStdString();
-    settings.tempFolder = dlg.lblRTFWorkPath->text().toStdString();
-    if (dlg.cbxPageFade->isChecked() != programSettings.pageFade) {
-        programSettings.pageFade = dlg.cbxPageFade->isChecked();
-        QDir().mkpath(ConfigFolder());
-        std::string error;
-        WriteProgramSettings(ProgramSettingsPath().toStdString(), programSettings, &error);
-    }
-    ShowIconToolbar = !pnlToolBar->isHidden();
-    ShowLabelToolbar = !pnlCaptionButtonBar->isHidden();
-    SettingsChanged();
+    settings_->ChangeProgram([&dlg](ProgramSettings& p) { p.pageFade = dlg.cbxPageFade->isChecked(); }, false);
+    settings_->Change([&dlg](Settings& s) {
+        s.clientFolder = dlg.lblClientFiles->text().toStdString();
+        s.gd5Folder = dlg.lblGD5Files->text().toStdString();
+        s.tempFolder = dlg.lblRTFWorkPath->text().toStdString();
+    });
+    page_.showIconToolbar = !pnlToolBar_->isHidden();
+    page_.showLabelToolbar = !pnlCaptionButtonBar_->isHidden();
 }
 
 TextScale DesktopTextScale(double desktopPointSize, double logicalDpi) {
@@ -403,11 +406,11 @@ TextScale DesktopTextScale(double desktopPointSize, double logicalDpi) {
 
 void TfrmMain::ApplyPageScale(QWidget* root) {
     const TextScale desktop = DesktopTextScale(QApplication::font().pointSizeF(), root->logicalDpiY());
-    if (std::abs(PageScale - 1.0) < 1e-9 && std::abs(desktop.geometry - 1.0) < 1e-9) return;
+    if (std::abs(page_.scale - 1.0) < 1e-9 && std::abs(desktop.geometry - 1.0) < 1e-9) return;
     // A page is scaled by its controls' geometry and fonts; the controls stay real
     // widgets, so typing and tabbing work at every scale.
-    const double s = PageScale * desktop.geometry;
-    const double fontScale = PageScale * desktop.font;
+    const double s = page_.scale * desktop.geometry;
+    const double fontScale = page_.scale * desktop.font;
     auto scaleRect = [s](const QRect& r) {
         return QRect(std::lround(r.x() * s), std::lround(r.y() * s), std::max(1L, std::lround(r.width() * s)),
                      std::max(1L, std::lround(r.height() * s)));
@@ -434,27 +437,27 @@ void TfrmMain::ApplyPageScale(QWidget* root) {
 }
 
 void TfrmMain::ZoomClick() {
-    TfrmWindowScale dlg(PageScale, this);
+    TfrmWindowScale dlg(page_.scale, this);
     if (prompts_->Exec(dlg) != QDialog::Accepted) return;
     // The width the window has at 100 % is kept, to come back to it.
-    if (std::abs(PageScale - 1.0) < 1e-9 || normalWidth_ <= 0) normalWidth_ = width();
-    PageScale = std::clamp(dlg.Value(), kLeastScalePercent / 100.0, 2.0);
+    if (std::abs(page_.scale - 1.0) < 1e-9 || normalWidth_ <= 0) normalWidth_ = width();
+    page_.scale = std::clamp(dlg.Value(), kLeastScalePercent / 100.0, 2.0);
     const QSizeF screen = options_.screenSize();
-    int width = std::abs(PageScale - 1.0) < 1e-9 ? normalWidth_
-                                                  : static_cast<int>(std::trunc(TreeWidth + BasePageWidth * PageScale)) + 24;
+    int width = std::abs(page_.scale - 1.0) < 1e-9 ? normalWidth_
+                                                  : static_cast<int>(std::trunc(treeWidth_ + page_.baseWidth * page_.scale)) + 24;
     width = std::min(width, std::max(normalWidth_, static_cast<int>(screen.width())));
     resize(width, height());
-    if (CurrentPage != -1) DisplayAPage(CurrentPage * 100 + CurrentCopy);
-    pnlMainForm->resize(pnlMainForm->width(),
-                        std::max(pnlMainForm->height(), static_cast<int>(PageHeightAtScale1(CurrentPage) * PageScale * 1.1)));
+    if (page_.page != -1) DisplayAPage(page_.page * 100 + page_.copy);
+    pnlMainForm_->resize(pnlMainForm_->width(),
+                        std::max(pnlMainForm_->height(), static_cast<int>(PageHeightAtScale1(page_.page) * page_.scale * 1.1)));
     move(std::max(0, static_cast<int>(screen.width() - this->width()) / 2), y());
 }
 
 void TfrmMain::ShrinkFontOnClick() {
-    TfrmShrinkFont dlg(LabelFontReduction, this);
+    TfrmShrinkFont dlg(page_.labelFontReduction, this);
     dlg.help = [this] { ShrinkFontHelpClick(); };
     if (prompts_->Exec(dlg) != QDialog::Accepted) return;
-    LabelFontReduction = dlg.Reduction();
+    page_.labelFontReduction = dlg.Reduction();
     DisplayAPage(100);
 }
 
@@ -474,21 +477,23 @@ void TfrmMain::OpenQuote(const QString& prefix, const QString& symbol) {
 
 void TfrmMain::GetStockQuote() {
     std::optional<QString> symbol = prompts_->InputText(this, "Stock Quote Dialog", "Enter the stock symbol.", QString());
-    if (symbol) OpenQuote(QString::fromStdString(settings.stockQuotePrefix), *symbol);
+    if (symbol) OpenQuote(QString::fromStdString(settings_->Get().stockQuotePrefix), *symbol);
 }
 
 void TfrmMain::GetFundQuote() {
     std::optional<QString> symbol = prompts_->InputText(this, "Fund Quote Dialog", "Enter the mutual fund symbol.", QString());
-    if (symbol) OpenQuote(QString::fromStdString(settings.fundQuotePrefix), *symbol);
+    if (symbol) OpenQuote(QString::fromStdString(settings_->Get().fundQuotePrefix), *symbol);
 }
 
 void TfrmMain::DefaultInternetLocations(int tag) {
     if (tag != 1 && tag != 2) return;
-    std::string& prefix = tag == 1 ? settings.stockQuotePrefix : settings.fundQuotePrefix;
+    auto prefix = [tag](Settings& s) -> std::string& { return tag == 1 ? s.stockQuotePrefix : s.fundQuotePrefix; };
+    Settings current = settings_->Get();
     std::optional<QString> text = prompts_->InputText(this, tag == 1 ? "Enter the Internet stock site" : "Enter the Internet fund site",
-                                                      "Enter site here.", QString::fromStdString(prefix));
-    if (text) prefix = WithScheme(text->trimmed()).toStdString();
-    SettingsChanged();
+                                                      "Enter site here.", QString::fromStdString(prefix(current)));
+    settings_->Change([&](Settings& s) {
+        if (text) prefix(s) = WithScheme(text->trimmed()).toStdString();
+    });
 }
 
 } // namespace tlw::gui

@@ -41,19 +41,19 @@ namespace tlw::gui {
 
 void TfrmMain::CommitFocusedField() {
     QWidget* focus = QApplication::focusWidget();
-    if (focus && pnlMainForm->isAncestorOf(focus) && focus->property("tag").isValid()) CalcOnExit(focus);
+    if (focus && pnlMainForm_->isAncestorOf(focus) && focus->property("tag").isValid()) CalcOnExit(focus);
 }
 
 void TfrmMain::DisplayAPage(int tag) {
-    if (CurrentPage != -1) Components2Answers(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
-    mnuInvisible->setData(tag);
+    if (page_.page != -1) Components2Answers(pnlMainForm_, Answers(), page_.page, page_.copy);
+    mnuInvisible_->setData(tag);
     ShowPage(tag);
     UpdateMenuItems();
 }
 
 void TfrmMain::ClearPage() {
     building_ = true;
-    const auto children = pnlMainForm->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const auto children = pnlMainForm_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* child : children) delete child;
     building_ = false;
 }
@@ -61,29 +61,29 @@ void TfrmMain::ClearPage() {
 bool TfrmMain::ShowPage(int tag, QString* failure) {
     BusyCursor busy;
     StopFade();
-    CurrentPage = tag / 100;
-    CurrentCopy = tag % 100;
-    pnlToolBar->setVisible(ShowIconToolbar);
-    pnlCaptionButtonBar->setVisible(ShowLabelToolbar);
-    const int firstField = FirstFieldTag(CurrentPage);
+    page_.page = tag / 100;
+    page_.copy = tag % 100;
+    pnlToolBar_->setVisible(page_.showIconToolbar);
+    pnlCaptionButtonBar_->setVisible(page_.showLabelToolbar);
+    const int firstField = FirstFieldTag(page_.page);
     ClearPage();
-    VertScrollBox1->verticalScrollBar()->setValue(0);
+    VertScrollBox1_->verticalScrollBar()->setValue(0);
 
-    const int layout = LayoutPageOf(CurrentPage, CurrentCopy);
-    const QString path = QString::fromStdString(AddPathDelimiter(settings.psfFolder)) + QString("page%1.ui").arg(layout);
+    const int layout = LayoutPageOf(page_.page, page_.copy);
+    const QString path = QString::fromStdString(AddPathDelimiter(settings_->Get().psfFolder)) + QString("page%1.ui").arg(layout);
     QFile file(path);
     building_ = true;
     QWidget* root = nullptr;
     if (file.open(QIODevice::ReadOnly)) {
         QUiLoader loader;
-        root = loader.load(&file, pnlMainForm);
+        root = loader.load(&file, pnlMainForm_);
     }
     if (root) {
         root->move(0, 0);
         ApplyPageScale(root);
-        pnlMainForm->resize(root->size());
+        pnlMainForm_->resize(root->size());
         root->show();
-        DisplayControls(pnlMainForm);
+        DisplayControls(pnlMainForm_);
         building_ = false;
         RecalculatePage(false);
         DescribePage(root);
@@ -96,12 +96,12 @@ bool TfrmMain::ShowPage(int tag, QString* failure) {
     SelectTreeItemOfPage();
     ShowCaption();
     UpdatePageOfCopies();
-    VertScrollBox1->verticalScrollBar()->setValue(0);
+    VertScrollBox1_->verticalScrollBar()->setValue(0);
 
     if (root && fadePages()) {
-        fade_ = new QGraphicsOpacityEffect(pnlMainForm);
+        fade_ = new QGraphicsOpacityEffect(pnlMainForm_);
         fade_->setOpacity(0.0);
-        pnlMainForm->setGraphicsEffect(fade_);
+        pnlMainForm_->setGraphicsEffect(fade_);
         auto* group = new QSequentialAnimationGroup(this);
         group->addPause(250);
         // The animation is made with its target, before it can change state.
@@ -131,13 +131,13 @@ void TfrmMain::StopFade() {
     fadeAnimation_ = nullptr;
     if (fade_) {
         fade_ = nullptr;
-        pnlMainForm->setGraphicsEffect(nullptr);  // deletes the effect
+        pnlMainForm_->setGraphicsEffect(nullptr);  // deletes the effect
     }
 }
 
 void TfrmMain::UpdatePageOfCopies() {
-    if (!lblPageOfCopies) return;
-    const int page = CurrentPage;
+    if (!lblPageOfCopies_) return;
+    const int page = page_.page;
     // The paired second pages count the copies of their first page.
     int counted = page;
     if (page == 22 || page == 24 || page == 34) counted = page - 1;
@@ -147,14 +147,14 @@ void TfrmMain::UpdatePageOfCopies() {
                         (IsContinuationForm(counted) || counted == 8 || counted == 12 || counted == 13);
     const int n = copies ? Answers().PgCt(counted) : 0;
     if (!copies || n < 1) {
-        lblPageOfCopies->clear();
+        lblPageOfCopies_->clear();
         return;
     }
-    lblPageOfCopies->setText(QString("Page %1 of %2").arg(CurrentCopy + 1).arg(std::max(n, CurrentCopy + 1)));
+    lblPageOfCopies_->setText(QString("Page %1 of %2").arg(page_.copy + 1).arg(std::max(n, page_.copy + 1)));
 }
 
 void TfrmMain::DisplayControls(QWidget* container) {
-    const double reduction = LabelFontReduction;
+    const double reduction = page_.labelFontReduction;
     for (QWidget* w : container->findChildren<QWidget*>()) {
         if (!w->property("tag").isValid() && !qobject_cast<QPushButton*>(w) && !qobject_cast<QLabel*>(w)) continue;
         if (auto* b = qobject_cast<QPushButton*>(w)) {
@@ -179,10 +179,10 @@ void TfrmMain::DisplayControls(QWidget* container) {
             connect(e, &QLineEdit::textEdited, this, [this] { MarkModified(); });
             e->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(e, &QWidget::customContextMenuRequested, this,
-                    [this, e](const QPoint& pos) { popMain->popup(e->mapToGlobal(pos)); });
+                    [this, e](const QPoint& pos) { popMain_->popup(e->mapToGlobal(pos)); });
             // A field whose prompt is the date's pattern holds a date, which the page checks.
             if (e->placeholderText() == "M/D/YYYY") e->setProperty("dateField", true);
-            if (!GhostPrompts) e->setPlaceholderText(QString());
+            if (!page_.ghostPrompts) e->setPlaceholderText(QString());
             const QString style = StyleOf(e);
             if (style == "EDITREADONLY") {
                 e->setFocusPolicy(Qt::ClickFocus);
@@ -204,7 +204,7 @@ void TfrmMain::DisplayControls(QWidget* container) {
             GuardPaste(m);
             m->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(m, &QWidget::customContextMenuRequested, this,
-                    [this, m](const QPoint& pos) { popMain->popup(m->mapToGlobal(pos)); });
+                    [this, m](const QPoint& pos) { popMain_->popup(m->mapToGlobal(pos)); });
             connect(m, &QPlainTextEdit::textChanged, this, [this] {
                 MarkModified();
             });
@@ -219,7 +219,7 @@ void TfrmMain::DisplayControls(QWidget* container) {
 
 void TfrmMain::FocusFieldTag(int tag) {
     if (tag == -1) return;
-    for (QWidget* w : pnlMainForm->findChildren<QWidget*>()) {
+    for (QWidget* w : pnlMainForm_->findChildren<QWidget*>()) {
         const bool focusable = qobject_cast<QLineEdit*>(w) || qobject_cast<QCheckBox*>(w) ||
                                qobject_cast<QPushButton*>(w) || qobject_cast<QPlainTextEdit*>(w);
         if (focusable && w->property("tag").isValid() && TagOf(w) == tag) {
@@ -232,7 +232,7 @@ void TfrmMain::FocusFieldTag(int tag) {
 }
 
 void TfrmMain::RecalculatePage(bool storeFirst) {
-    if (storeFirst) Components2Answers(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
+    if (storeFirst) Components2Answers(pnlMainForm_, Answers(), page_.page, page_.copy);
     RunPass(true);
 }
 
@@ -299,23 +299,23 @@ QString QuotedShort(const ErrorReport& report) {
 } // namespace
 
 void TfrmMain::ShowInReportBar(const ErrorReport& report) {
-    BarReports.push_back(report);
+    barReports_.push_back(report);
     barReport_ = std::make_pair(report.code, report.detail);
     QString text = QuotedShort(report);
     const std::string instruction = report.Instruction();
     if (!instruction.empty()) text += "\n" + QString::fromStdString(instruction);
-    ReportBarText->setText(text.trimmed());
-    ReportBar->show();
+    ReportBarText_->setText(text.trimmed());
+    ReportBar_->show();
     // A screen reader says the report as it appears, without taking the focus from the typing.
-    ReportBar->setAccessibleName("Report");
-    ReportBar->setAccessibleDescription(text.trimmed());
-    QAccessibleEvent alert(ReportBar, QAccessible::Alert);
+    ReportBar_->setAccessibleName("Report");
+    ReportBar_->setAccessibleDescription(text.trimmed());
+    QAccessibleEvent alert(ReportBar_, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }
 
 void TfrmMain::CloseReportBar() {
     barReport_.reset();
-    if (ReportBar) ReportBar->hide();
+    if (ReportBar_) ReportBar_->hide();
 }
 
 void TfrmMain::ForgetShownReports() {
@@ -338,7 +338,7 @@ void TfrmMain::RunPass(bool fillPage) {
         if (!fillPage) return;
         // Filling the page is not a change by the user.
         building_ = true;
-        Answer2Components(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
+        Answer2Components(pnlMainForm_, Answers(), page_.page, page_.copy);
         building_ = false;
     });
     UpdateCheckForms();  // the list of blanks follows every pass, without taking the focus
@@ -348,8 +348,8 @@ void TfrmMain::RunPass(bool fillPage) {
 }
 
 void TfrmMain::MarkReportedFields(const std::vector<ErrorReport>& reports) {
-    if (!pnlMainForm) return;
-    for (QWidget* w : pnlMainForm->findChildren<QWidget*>()) {
+    if (!pnlMainForm_) return;
+    for (QWidget* w : pnlMainForm_->findChildren<QWidget*>()) {
         if (!w->property("tag").isValid()) continue;
         QString text;
         if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->text();
@@ -397,8 +397,8 @@ void TfrmMain::CalcOnExit(QWidget* sender) {
     bool typed = !pendingStep_.isEmpty();
     if (auto* e = qobject_cast<QLineEdit*>(sender)) typed = typed || e->isModified();
     else if (auto* m = qobject_cast<QPlainTextEdit*>(sender)) typed = typed || m->document()->isModified();
-    else if (auto* box = qobject_cast<QCheckBox*>(sender); box && TAnswer::IsField(CurrentPage, TagOf(box) % 1000))
-        typed = typed || box->isChecked() == Answers().Get(CurrentPage, CurrentCopy, TagOf(box) % 1000).empty();
+    else if (auto* box = qobject_cast<QCheckBox*>(sender); box && TAnswer::IsField(page_.page, TagOf(box) % 1000))
+        typed = typed || box->isChecked() == Answers().Get(page_.page, page_.copy, TagOf(box) % 1000).empty();
     else typed = true;
     struct Visit {
         bool& flag;
@@ -413,27 +413,27 @@ void TfrmMain::CalcOnExit(QWidget* sender) {
                 if (formatted != e->text()) e->setText(formatted);
             }
         }
-        Components2Answers(pnlMainForm, Answers(), CurrentPage, CurrentCopy);
+        Components2Answers(pnlMainForm_, Answers(), page_.page, page_.copy);
         if (pendingStep_.isEmpty() && sender->property("tag").isValid())
             NameNextStep((qobject_cast<QCheckBox*>(sender) ? "Change of " : "Typing in ") + LabelOfField(sender),
-                         HistoryFocus{CurrentPage, CurrentCopy, sender->property("tag").toInt() % 1000});
+                         HistoryFocus{page_.page, page_.copy, sender->property("tag").toInt() % 1000});
         RunPass(true);
     });
 }
 
 void TfrmMain::ScrollOnEnter(QWidget* sender) {
     SetOverride(sender);
-    const int v = VertScrollBox1->verticalScrollBar()->value();
-    const int h = VertScrollBox1->viewport()->height();
-    const int e = sender->mapTo(pnlMainForm, QPoint(0, 0)).y();
-    if (e > v + h - sender->height() || e < v) VertScrollBox1->verticalScrollBar()->setValue(e - h / 2);
+    const int v = VertScrollBox1_->verticalScrollBar()->value();
+    const int h = VertScrollBox1_->viewport()->height();
+    const int e = sender->mapTo(pnlMainForm_, QPoint(0, 0)).y();
+    if (e > v + h - sender->height() || e < v) VertScrollBox1_->verticalScrollBar()->setValue(e - h / 2);
     UpdateMenuItems();
 }
 
 void TfrmMain::NextClick() {
-    const int p = CurrentPage, c = CurrentCopy;
+    const int p = page_.page, c = page_.copy;
     auto count = [this](int page) { return Answers().PgCt(page); };
-    int target = mnuInvisible->data().toInt();
+    int target = mnuInvisible_->data().toInt();
     switch (p) {
     case 4: case 8: case 10: case 11: case 15: case 13:
         if (c >= 99) return;
@@ -457,8 +457,8 @@ void TfrmMain::NextClick() {
 }
 
 void TfrmMain::PriorClick() {
-    const int p = CurrentPage, c = CurrentCopy;
-    int target = mnuInvisible->data().toInt();
+    const int p = page_.page, c = page_.copy;
+    int target = mnuInvisible_->data().toInt();
     switch (p) {
     case 4: case 8: case 10: case 11: case 15: case 12: case 21: case 23: case 33:
         if (c == 0) return;
@@ -480,40 +480,39 @@ void TfrmMain::PriorClick() {
 }
 
 void TfrmMain::RefreshClick() {
-    mnuInvisible->setData(100);
+    mnuInvisible_->setData(100);
     CompleteCalc();
-    DisplayAPage(CurrentPage * 100 + CurrentCopy);
+    DisplayAPage(page_.page * 100 + page_.copy);
 }
 
 bool TfrmMain::IsRecentOrUntitled(const QString& name) const {
     if (FileNamePart(name).toUpper() == "UNTITLED.GD6") return true;
-    for (const std::string& entry : settings.recentFiles)
+    for (const std::string& entry : settings_->Get().recentFiles)
         if (QString::fromStdString(entry).compare(name, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
 void TfrmMain::UpdateRecentFilesMenu() {
-    while (settings.recentFiles.size() > 9) settings.recentFiles.erase(settings.recentFiles.begin() + 9);
     recentSeparator_->setVisible(true);
     for (QAction* a : recentActions_) a->setVisible(false);
-    if (settings.recentFiles.empty()) {
+    if (settings_->Get().recentFiles.empty()) {
         recentSeparator_->setVisible(false);
         return;
     }
-    for (size_t n = 0; n < 5 && n < settings.recentFiles.size(); ++n) {
-        SetMenuText(recentActions_[n], FileNamePart(QString::fromStdString(settings.recentFiles[n])));
+    for (size_t n = 0; n < 5 && n < settings_->Get().recentFiles.size(); ++n) {
+        SetMenuText(recentActions_[n], FileNamePart(QString::fromStdString(settings_->Get().recentFiles[n])));
         recentActions_[n]->setVisible(true);
     }
     if (firstShowDone_) SettingsChanged();
 }
 
 void TfrmMain::UpdateMenuItems() {
-    if (CurrentPage != -1) {
-        if (QWidget* focus = focusWidget(); focus && pnlMainForm->isAncestorOf(focus)) SetOverride(focus);
-        Action("mnuForceWord")->setChecked(settings.forceWord);
-        Action("mnuForceWordPad")->setChecked(settings.forceWordPad);
-        SetMenuText(Action("mnuFindWord"), settings.wordPathFound.empty() ? "Find Word" : "Find Word: FOUND");
-        Action("mnuGhostPrompts")->setChecked(GhostPrompts);
+    if (page_.page != -1) {
+        if (QWidget* focus = focusWidget(); focus && pnlMainForm_->isAncestorOf(focus)) SetOverride(focus);
+        Action("mnuForceWord")->setChecked(settings_->Get().forceWord);
+        Action("mnuForceWordPad")->setChecked(settings_->Get().forceWordPad);
+        SetMenuText(Action("mnuFindWord"), settings_->Get().wordPathFound.empty() ? "Find Word" : "Find Word: FOUND");
+        Action("mnuGhostPrompts")->setChecked(page_.ghostPrompts);
         Button("cbtnRefresh")->setVisible(true);
         Button("cbtnSmlRefresh")->setVisible(true);
         for (int p : kContinuationForms) {
@@ -522,7 +521,7 @@ void TfrmMain::UpdateMenuItems() {
             for (QAction* a : contActions_[p]) a->setVisible(show);
         }
     }
-    const int p = CurrentPage, c = CurrentCopy;
+    const int p = page_.page, c = page_.copy;
     auto count = [this](int page) { return Answers().PgCt(page); };
     bool prior = false, next = false;
     switch (p) {

@@ -46,18 +46,18 @@ QString FormCaption(int page) {
 } // namespace
 
 void TfrmMain::SetUpPaperPane() {
-    SetWarmOfficeEnabled(programSettings.warmOffice);
+    SetWarmOfficeEnabled(settings_->Program().warmOffice);
     // Started a few seconds after the window stands, when nothing else is going on.
-    if (programSettings.warmOffice) QTimer::singleShot(4000, this, [] { WarmUpOffice(); });
+    if (settings_->Program().warmOffice) QTimer::singleShot(4000, this, [] { WarmUpOffice(); });
 
-    paperPane = new PaperPane;
+    paperPane_ = new PaperPane;
     auto* splitter = findChild<QSplitter*>("splitMain");
-    splitter->addWidget(paperPane);
-    splitter->setStretchFactor(splitter->indexOf(paperPane), 1);
-    splitter->setCollapsible(splitter->indexOf(paperPane), false);
-    paperPane->hide();
-    connect(paperPane, &PaperPane::formChosen, this, [this](int page) {
-        programSettings.paperForm = page;
+    splitter->addWidget(paperPane_);
+    splitter->setStretchFactor(splitter->indexOf(paperPane_), 1);
+    splitter->setCollapsible(splitter->indexOf(paperPane_), false);
+    paperPane_->hide();
+    connect(paperPane_, &PaperPane::formChosen, this, [this](int page) {
+        settings_->ChangeProgram([page](ProgramSettings& p) { p.paperForm = page; }, false);
         PaperFollow();
     });
 
@@ -73,7 +73,7 @@ void TfrmMain::SetUpPaperPane() {
     if (auto* tools = menuBar()->findChild<QMenu*>("mnuTools")) before = tools->menuAction();
     menuBar()->insertMenu(before, view);
     for (const char* name : {"cbtnPaper", "cbtnSmlPaper"}) {
-        if (QToolButton* b = buttons.count(name) ? buttons[name] : nullptr) {
+        if (QToolButton* b = buttons_.count(name) ? buttons_[name] : nullptr) {
             b->setCheckable(true);
             b->setToolTip("Show the printed form beside the page");
             // The toggle never makes the window wider than the smallest size it is given.
@@ -87,18 +87,18 @@ void TfrmMain::SetUpPaperPane() {
     paperTimer_->setSingleShot(true);
     paperTimer_->setInterval(0);
     connect(paperTimer_, &QTimer::timeout, this, &TfrmMain::MergePaper);
-    SetPaperPaneShown(programSettings.paperPane);
+    SetPaperPaneShown(settings_->Program().paperPane);
 }
 
-void TfrmMain::TogglePaperPane() { SetPaperPaneShown(!paperPane->isVisible()); }
+void TfrmMain::TogglePaperPane() { SetPaperPaneShown(!paperPane_->isVisible()); }
 
 void TfrmMain::SetPaperPaneShown(bool on) {
-    programSettings.paperPane = on;
-    paperPane->setVisible(on);
+    settings_->ChangeProgram([on](ProgramSettings& p) { p.paperPane = on; }, false);
+    paperPane_->setVisible(on);
     if (auto* splitter = findChild<QSplitter*>("splitMain"); on && splitter) {
         // Shown for the first time: it takes about half of the page's room.
         QList<int> sizes = splitter->sizes();
-        const int mine = splitter->indexOf(paperPane);
+        const int mine = splitter->indexOf(paperPane_);
         if (sizes.size() == 3 && sizes[mine] < 150) {
             const int room = sizes[1] + sizes[mine];
             sizes[1] = room * 11 / 20;
@@ -108,40 +108,40 @@ void TfrmMain::SetPaperPaneShown(bool on) {
     }
     paperAction_->setChecked(on);
     for (const char* name : {"cbtnPaper", "cbtnSmlPaper"})
-        if (buttons.count(name)) buttons[name]->setChecked(on);
+        if (buttons_.count(name)) buttons_[name]->setChecked(on);
     if (on) {
-        if (programSettings.warmOffice) WarmUpOffice();
+        if (settings_->Program().warmOffice) WarmUpOffice();
         PaperFollow();
     }
 }
 
 void TfrmMain::PaperFollow() {
-    if (!paperPane || !paperPane->isVisible() || paperMerging_) return;
+    if (!paperPane_ || !paperPane_->isVisible() || paperMerging_) return;
     paperTimer_->start();  // after the field exit has returned: several in a row merge once
 }
 
-bool TfrmMain::PaperSettled() const { return !paperTimer_->isActive() && !paperPane->Busy(); }
+bool TfrmMain::PaperSettled() const { return !paperTimer_->isActive() && !paperPane_->Busy(); }
 
 void TfrmMain::MergePaper() {
-    if (!paperPane || !paperPane->isVisible() || CurrentPage < 1) return;
-    int page = CurrentPage;
-    int copy = CurrentCopy;
+    if (!paperPane_ || !paperPane_->isVisible() || page_.page < 1) return;
+    int page = page_.page;
+    int copy = page_.copy;
     int row = page == kGeneralInformationPage ? 0 : RowOfPage(Answers(), page, copy);
     std::vector<std::pair<QString, int>> choices;
     if (row == 0) {
         // A page that prints on no sheet of its own: the chosen form, else the one shown last.
         for (int p = 1; p <= 70; ++p)
             if (PageCatalogue(p).shownOnScreen && RowOfPage(Answers(), p, -1)) choices.push_back({FormCaption(p), p});
-        page = programSettings.paperForm > 0 ? programSettings.paperForm : paperLastForm_;
+        page = settings_->Program().paperForm > 0 ? settings_->Program().paperForm : paperLastForm_;
         if (page <= 0 && !choices.empty()) page = choices.front().second;
         copy = -1;
         row = page > 0 ? RowOfPage(Answers(), page, -1) : 0;
     } else {
         paperLastForm_ = page;
     }
-    paperPane->SetFormChoices(choices, page);
+    paperPane_->SetFormChoices(choices, page);
     if (row == 0) {
-        paperPane->ShowMessage("This page is not printed");
+        paperPane_->ShowMessage("This page is not printed");
         return;
     }
     // The form of the page copy: its pages of that copy (both pages of a paired form, every
@@ -163,13 +163,13 @@ void TfrmMain::MergePaper() {
         // shows on the pane, not in a dialog on every field exit. Its font carry-over is its own.
         paperMerging_ = true;
         ErrorRecorder quiet;
-        MergeState state = mergeState;
-        const PrintFolders printFolders{settings.rtfFolder, folders.datFolder};
+        MergeState state = mergeState_;
+        const PrintFolders printFolders{settings_->Get().rtfFolder, folders_.datFolder};
         const bool ok = PrintPageCopies(Answers(), Sheets(), state, printFolders, pages,
                                         FileNamePart(ClientFileName()).toStdString(), document);
         paperMerging_ = false;
         if (!ok) {
-            paperPane->ShowMessage(quiet.Empty() ? "The form cannot be merged"
+            paperPane_->ShowMessage(quiet.Empty() ? "The form cannot be merged"
                                                  : "The form cannot be merged (" +
                                                        QString::number(quiet.Reports().front().code) + ")");
             return;
@@ -183,11 +183,11 @@ void TfrmMain::MergePaper() {
         }
     // The field with the focus is looked for on the paper by its text.
     QString focus;
-    if (QWidget* w = QApplication::focusWidget(); w && pnlMainForm && pnlMainForm->isAncestorOf(w)) {
+    if (QWidget* w = QApplication::focusWidget(); w && pnlMainForm_ && pnlMainForm_->isAncestorOf(w)) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) focus = e->text();
         else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) focus = t->toPlainText().section('\n', 0, 0);
     }
-    paperPane->Follow(document, index, focus);
+    paperPane_->Follow(document, index, focus);
 }
 
 } // namespace tlw::gui

@@ -38,7 +38,7 @@ void TfrmMain::StartPdfTask(const QString& pdf, bool pdfa, std::function<void(Pd
     pdfScratch_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/tallowby-pdf-XXXXXX");
     const QString rtf = pdfScratch_->filePath(QFileInfo(pdf).completeBaseName() + ".rtf");
     std::string error;
-    if (!pdfScratch_->isValid() || !WritePrintDocument(rtf.toStdString(), PrintDocument, &error)) {
+    if (!pdfScratch_->isValid() || !WritePrintDocument(rtf.toStdString(), printDocument_, &error)) {
         ReportError(21235, rtf.toStdString() + " (" + (error.empty() ? "no scratch folder" : error) + ")");
         return;
     }
@@ -85,14 +85,14 @@ void TfrmMain::SaveJobAsPdf(bool pdfa) {
         prompts_->Inform(this, "Save as PDF", "A PDF is still being made. Wait for it, or cancel it in the status bar.");
         return;
     }
-    const QFileInfo proposed(ProposedPdf(ClientFileName(), settings.clientFolder));
+    const QFileInfo proposed(ProposedPdf(ClientFileName(), settings_->Get().clientFolder));
     const auto chosen = prompts_->SaveFileName(
         this, FileDialogRequest{"Save as PDF", proposed.absolutePath(), proposed.fileName(), "PDF Files (*.pdf)", "pdf"});
     if (!chosen || chosen->isEmpty()) return;
     QString pdf = *chosen;
     if (QFileInfo(pdf).suffix().compare("pdf", Qt::CaseInsensitive) != 0) pdf += ".pdf";
     StartPdfTask(pdf, pdfa, [this](PdfTask& task) {
-        LastPdfFile = task.Pdf();
+        lastPdfFile_ = task.Pdf();
         statusBar()->showMessage("Saved " + QDir::toNativeSeparators(task.Pdf()));
     });
 }
@@ -103,22 +103,22 @@ void TfrmMain::PreviewJob(bool pdfa) {
         return;
     }
     if (preview_) preview_->close();
-    const QString proposed = ProposedPdf(ClientFileName(), settings.clientFolder);
+    const QString proposed = ProposedPdf(ClientFileName(), settings_->Get().clientFolder);
     // The preview's PDF lives in its own scratch folder as long as the preview is open.
     auto scratch = std::make_shared<QTemporaryDir>(QDir::tempPath() + "/tallowby-preview-XXXXXX");
     const QString pdf = scratch->filePath(QFileInfo(proposed).completeBaseName() + ".pdf");
-    const std::string document = PrintDocument;
+    const std::string document = printDocument_;
     StartPdfTask(pdf, pdfa, [this, scratch, proposed, document](PdfTask& task) {
         auto* preview = new TfrmPrintPreview(
             task.Pdf(), proposed, *prompts_,
             [this, document] {
-                PrintDocument = document;  // the job shown, even if another was made since
+                printDocument_ = document;  // the job shown, even if another was made since
                 HandOffPrintDocument();
             },
             this);
         preview->setAttribute(Qt::WA_DeleteOnClose);
         connect(preview, &TfrmPrintPreview::pdfSaved, this, [this](const QString& file) {
-            LastPdfFile = file;
+            lastPdfFile_ = file;
             statusBar()->showMessage("Saved " + QDir::toNativeSeparators(file));
         });
         connect(preview, &QObject::destroyed, this, [scratch] {});  // keeps the PDF while it is shown

@@ -25,7 +25,7 @@
 namespace tlw::gui {
 
 void TfrmMain::SendToWordProcessor(TfrmSelectedForms::Choice preferred) {
-    TfrmSelectedForms dialog(WordInstalledFlag, settings.forceWord, this);
+    TfrmSelectedForms dialog(wordInstalled_, settings_->Get().forceWord, this);
     dialog.SetDefaultChoice(preferred);
     // Beside each checked form, the blanks it would print empty as the answers stand after
     // the last pass (nothing is recalculated until the user confirms).
@@ -38,19 +38,17 @@ void TfrmMain::SendToWordProcessor(TfrmSelectedForms::Choice preferred) {
         for (int r = 48; r <= 51; ++r) counts.erase(r);  // the print-outs print the worksheets
         dialog.SetBlankCounts(std::move(counts));
     }
-    for (int row : LastCheckedRows) dialog.SetChecked(row, true);
-    dialog.SetPdfA(programSettings.pdfA);
+    for (int row : lastCheckedRows_) dialog.SetChecked(row, true);
+    dialog.SetPdfA(settings_->Program().pdfA);
     const bool run = prompts_->RunPrintSelection(dialog);
     // The PDF/A choice is remembered from run to run, as the user left it.
-    if (dialog.PdfAChecked() != programSettings.pdfA) {
-        programSettings.pdfA = dialog.PdfAChecked();
-        SettingsChanged();
-    }
+    if (dialog.PdfAChecked() != settings_->Program().pdfA)
+        settings_->ChangeProgram([&dialog](ProgramSettings& p) { p.pdfA = dialog.PdfAChecked(); });
     if (!run) return;
-    settings.forceWord = dialog.ForceWordChecked();
-    LastCheckedRows = dialog.CheckedRows();
+    settings_->Change([&dialog](Settings& s) { s.forceWord = dialog.ForceWordChecked(); }, false);
+    lastCheckedRows_ = dialog.CheckedRows();
     if (dialog.Chosen() == TfrmSelectedForms::Choice::CheckForms) {
-        OpenCheckForms(LastCheckedRows);
+        OpenCheckForms(lastCheckedRows_);
         return;
     }
     if (!AssemblePrintJob(dialog.CheckedRows())) return;
@@ -64,9 +62,9 @@ void TfrmMain::SendToWordProcessor(TfrmSelectedForms::Choice preferred) {
 
 bool TfrmMain::AssemblePrintJob(const std::set<int>& rows) {
     RecalculatePage(true);
-    const PrintFolders printFolders{settings.rtfFolder, folders.datFolder};
-    if (!PrintSelectedForms(Answers(), Sheets(), mergeState, printFolders, rows,
-                            FileNamePart(ClientFileName()).toStdString(), PrintDocument))
+    const PrintFolders printFolders{settings_->Get().rtfFolder, folders_.datFolder};
+    if (!PrintSelectedForms(Answers(), Sheets(), mergeState_, printFolders, rows,
+                            FileNamePart(ClientFileName()).toStdString(), printDocument_))
         return false;  // reported; nothing is written and no word processor starts
     // The print-outs were rebuilt; what is shown stays as the user left it.
     RecalculatePage(false);
@@ -77,16 +75,16 @@ void TfrmMain::HandOffPrintDocument() {
     QDir().mkpath(ConfigFolder());
     const QString path = QString::fromStdString(ChooseSendTempName(ConfigFolder().toStdString()));
     std::string error;
-    if (!WritePrintDocument(path.toStdString(), PrintDocument, &error)) {
+    if (!WritePrintDocument(path.toStdString(), printDocument_, &error)) {
         ReportError(21235, path.toStdString() + " (" + error + ")");
         return;
     }
-    LastPrintFile = path;
+    lastPrintFile_ = path;
     StartWordProcessor(path, ConfigFolder() + "/");
 }
 
 void TfrmMain::StartWordProcessor(const QString& file, const QString& folder) {
-    const bool word = WordInstalledFlag || settings.forceWord;
+    const bool word = wordInstalled_ || settings_->Get().forceWord;
     const QString program = word ? "WINWORD.EXE" : "WORDPAD.EXE";
     if (!word) SetWordPadMargins();
     // The full word processor is watched for a moment: one that ends at once with an error
@@ -133,7 +131,7 @@ void TfrmMain::StartWordProcessor(const QString& file, const QString& folder) {
 const BlankCatalogue* TfrmMain::Catalogue(bool report) {
     if (!catalogueRead_) {
         std::string error;
-        catalogue_ = BlankCatalogue::Load({settings.rtfFolder, folders.datFolder}, &error);
+        catalogue_ = BlankCatalogue::Load({settings_->Get().rtfFolder, folders_.datFolder}, &error);
         catalogueRead_ = true;
         if (!catalogue_) catalogueError_ = QString::fromStdString(error);
     }
@@ -144,7 +142,7 @@ const BlankCatalogue* TfrmMain::Catalogue(bool report) {
     return catalogue_ ? &*catalogue_ : nullptr;
 }
 
-void TfrmMain::CheckFormsClick() { OpenCheckForms(LastCheckedRows); }
+void TfrmMain::CheckFormsClick() { OpenCheckForms(lastCheckedRows_); }
 
 void TfrmMain::OpenCheckForms(const std::set<int>& chosen) {
     if (!Catalogue(true)) return;
@@ -233,7 +231,7 @@ std::vector<Blank> TfrmMain::TooLongOf(const std::set<int>& rows) {
     bool merged = false;
     {
         ErrorRecorder quiet;
-        const PrintFolders printFolders{settings.rtfFolder, folders.datFolder};
+        const PrintFolders printFolders{settings_->Get().rtfFolder, folders_.datFolder};
         try {
             merged = PrintSelectedForms(Answers(), Sheets(), state, printFolders, rows,
                                         FileNamePart(ClientFileName()).toStdString(), document);
@@ -253,14 +251,14 @@ std::vector<Blank> TfrmMain::TooLongOf(const std::set<int>& rows) {
 void TfrmMain::JumpToAnswer(const FieldRef& source) {
     if (source.page < 0 || source.page >= kPageCount) return;
     if (source.page != 1 && source.copy >= Answers().PgCt(source.page)) return;
-    if (source.page != CurrentPage || source.copy != CurrentCopy) DisplayAPage(source.page * 100 + source.copy);
+    if (source.page != page_.page || source.copy != page_.copy) DisplayAPage(source.page * 100 + source.copy);
     activateWindow();
     raise();
-    for (QWidget* w : pnlMainForm->findChildren<QWidget*>()) {
+    for (QWidget* w : pnlMainForm_->findChildren<QWidget*>()) {
         if (!w->property("tag").isValid() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus) continue;
         if (TagOf(w) % 1000 != source.field) continue;
         w->setFocus(Qt::OtherFocusReason);
-        VertScrollBox1->ensureWidgetVisible(w);
+        VertScrollBox1_->ensureWidgetVisible(w);
         break;
     }
 }

@@ -48,7 +48,7 @@ std::optional<Statement> TfrmMain::ReadStatementForImport(const QString& path, s
                 layout = dialog.Layout();
                 std::erase_if(layouts, [&](const CsvLayout& l) { return l.name == layout.name; });
                 layouts.push_back(layout);
-                const std::string layoutsPath = folders.configFolder + "/" + std::string(kCsvLayoutsFileName);
+                const std::string layoutsPath = folders_.configFolder + "/" + std::string(kCsvLayoutsFileName);
                 std::string writeError;
                 if (!WriteCsvLayouts(layoutsPath, layouts, &writeError))
                     prompts_->Warn(this, kTitle,
@@ -69,13 +69,13 @@ void TfrmMain::ImportStatementsClick() {
 
     FileDialogRequest request;
     request.title = kTitle;
-    request.folder = statementFolder_.isEmpty() ? QString::fromStdString(settings.clientFolder) : statementFolder_;
+    request.folder = statementFolder_.isEmpty() ? QString::fromStdString(settings_->Get().clientFolder) : statementFolder_;
     request.filter = "Bank statements (*.ofx *.OFX *.qfx *.QFX *.qif *.QIF *.csv *.CSV *.txt *.TXT);;All files (*)";
     const std::optional<QStringList> files = prompts_->OpenFileNames(this, request);
     if (!files || files->isEmpty()) return;
     statementFolder_ = QFileInfo(files->first()).absolutePath();
 
-    std::vector<CsvLayout> layouts = ReadCsvLayouts(folders.configFolder + "/" + std::string(kCsvLayoutsFileName));
+    std::vector<CsvLayout> layouts = ReadCsvLayouts(folders_.configFolder + "/" + std::string(kCsvLayoutsFileName));
     std::vector<Statement> statements;
     std::vector<bool> namedByFile;
     QStringList refused;

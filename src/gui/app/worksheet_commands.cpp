@@ -15,13 +15,13 @@ void RunWorksheet(TfrmMain& main, int feeds, Args&&... args) {
     window.SetHistory({[&main, feeds](const QString& name) { main.RecordStep(name, HistoryFocus{feeds, 0, -1}); },
                        [&main](bool back) { back ? main.UndoClick() : main.RedoClick(); },
                        [&main] { main.ClearHistory(); }});
-    main.OpenWorksheet = &window;
+    main.WorksheetOpened(&window);
     struct Clear {
         TfrmMain& m;
-        ~Clear() { m.OpenWorksheet = nullptr; }
+        ~Clear() { m.WorksheetOpened(nullptr); }
     } clear{main};
     window.exec();
-    main.OpenWorksheet = nullptr;
+    main.WorksheetOpened(nullptr);
     // The totals and schedules the worksheet feeds are brought up to date.
     main.CompleteCalc();
 }
@@ -29,6 +29,6 @@ void RunWorksheet(TfrmMain& main, int feeds, Args&&... args) {
 
 void TfrmMain::AssetWorksheetClick() { RunWorksheet<TfrmAssetWorksheet>(*this, 8, Sheets().ASchedList); }
 void TfrmMain::ExpenseWorksheetClick() { RunWorksheet<TfrmExpenseWorksheet>(*this, 12, Sheets().ESchedList); }
-void TfrmMain::TimeWorksheetClick() { RunWorksheet<TfrmTimeWorksheet>(*this, 46, Sheets().TSchedList, settings.hourlyRate); }
+void TfrmMain::TimeWorksheetClick() { RunWorksheet<TfrmTimeWorksheet>(*this, 46, Sheets().TSchedList, settings_->Get().hourlyRate); }
 
 } // namespace tlw::gui

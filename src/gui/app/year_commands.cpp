@@ -52,8 +52,8 @@ void TfrmMain::StartNextAccountClick() {
     doc_->StartDerived(std::move(store), std::move(sheets),
                        NextAccountFileName(oldPath, Answers().Get(1, 0, 14), plan.accountName));
     ForgetShownReports();
-    CurrentPage = -1;
-    CurrentCopy = -1;
+    page_.page = -1;
+    page_.copy = -1;
     RunPass(false);
     ClearHistory();  // the new client's history starts here: there is nothing before it to undo
     DisplayAPage(1200);  // the account's first sheet, where the new period shows
@@ -66,7 +66,7 @@ void TfrmMain::StartNextAccountClick() {
 
 void TfrmMain::ClientsClick() {
     FollowClientFolder();
-    const QString folder = QString::fromStdString(settings.clientFolder);
+    const QString folder = QString::fromStdString(settings_->Get().clientFolder);
     if (caseload_ && caseload_->Folder() == folder) {
         caseload_->SetDueDays(programSettings.accountDueDays, programSettings.calendarAlarmDays);
         caseload_->Reload();

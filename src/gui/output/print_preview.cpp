@@ -1,6 +1,6 @@
 #include "output/print_preview.h"
 
-#include "app/user_prompts.h"
+#include "prompts/user_prompts.h"
 #include "errors/report_error.h"
 #include "files/atomic_file.h"
 

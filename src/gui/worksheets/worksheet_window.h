@@ -2,7 +2,7 @@
 // panel of the selected row. The editing rules live in the core's WorksheetEditor.
 #pragma once
 
-#include "app/user_prompts.h"
+#include "prompts/user_prompts.h"
 #include "worksheets/worksheet_editor.h"
 
 #include <QDialog>

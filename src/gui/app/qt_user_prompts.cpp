@@ -1,4 +1,4 @@
-#include "app/user_prompts.h"
+#include "app/qt_user_prompts.h"
 
 #include "errors/error_dialog.h"
 #include "output/select_forms_dialog.h"
