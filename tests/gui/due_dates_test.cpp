@@ -9,6 +9,7 @@
 #include "files/client_file.h"
 #include "output/text_render.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -20,12 +21,8 @@ using namespace tlw;
 using namespace tlw::gui;
 using namespace tlw::gui::testing;
 
-class DueDatesWindowTest : public QObject {
+class DueDatesWindowTest : public WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<Sandbox> box;
-    std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<TfrmMain> win;
 
     // A copy of the sample client whose period ended `daysAgo` days ago, not yet signed.
     void Client(const QString& name, const std::string& ward, int daysAgo) {
@@ -36,7 +33,7 @@ class DueDatesWindowTest : public QObject {
         store.Set(12, 0, 8, FormatShortDate(AddDays(Today(), -daysAgo)));
         store.Set(13, 0, 52, "");
         std::string error;
-        QVERIFY(SaveClientFile((box->ClientFolder() + "/" + name).toStdString(), store, sheets, &error));
+        QVERIFY(SaveClientFile(InFolder(name).toStdString(), store, sheets, &error));
     }
     QString Cell(TfrmCaseload* list, int row, CaseloadColumn column) {
         return list->grdClients->model()->index(row, static_cast<int>(column)).data().toString();
@@ -44,22 +41,15 @@ class DueDatesWindowTest : public QObject {
 
 private slots:
     void init() {
-        box = std::make_unique<Sandbox>();
-        prompts = std::make_unique<ScriptedPrompts>();
+        WindowTest::init();
         QDir().mkpath(box->ClientFolder());
         Client("later.gd6", "Cy Later", 0);
         Client("overdue.gd6", "Ann Overdue", 90);
         Client("soon.gd6", "Ben Soon", 50);
-        QVERIFY(QFile::copy(TLW_BIN_DIR "/demo.gd6", box->ClientFolder() + "/signed.gd6"));
-        auto o = box->Options(prompts.get());
+        CopyOfDemo("signed.gd6");
+        MainWindowOptions o = Options();
         o.programFolder = TLW_BIN_DIR "/";
-        win = std::make_unique<TfrmMain>(o);
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
-    }
-    void cleanup() {
-        if (win) win->close();
-        win.reset();
+        StartWith(o);
     }
 
     void theListSaysTheStatusInWordsSoonestFirst() {
@@ -85,7 +75,7 @@ private slots:
             return static_cast<int>(QDialog::Accepted);
         };
         win->PreferencesClick();
-        QCOMPARE(win->programSettings.accountDueDays, 90);
+        QCOMPARE(win->CurrentProgramSettings().accountDueDays, 90);
         QCOMPARE(Cell(list, 0, CaseloadColumn::Status), QString("Due within 30 days"));
 
         // The calendar and the list, saved where the user says.
@@ -104,29 +94,34 @@ private slots:
 
     void theStartUpBarNamesTheAccountsOnceADay() {
         win->StartDueReminder();
-        for (int i = 0; i < 200 && !(win->DueBar && win->DueBar->isVisible()); ++i) QTest::qWait(25);
-        QVERIFY(win->DueBar && win->DueBar->isVisible());
-        QCOMPARE(win->DueBarText->text(), QString("1 account overdue, 1 due within 30 days. Clients (Ctrl+L) lists them by due date."));
-        auto* show = win->DueBar->findChild<QPushButton*>("DueBarShow");
+        for (int i = 0; i < 200 && !(win->DueReminderBar() && win->DueReminderBar()->isVisible()); ++i) QTest::qWait(25);
+        QVERIFY(win->DueReminderBar() && win->DueReminderBar()->isVisible());
+        QCOMPARE(win->DueReminderBar()->findChild<QLabel*>("DueBarText")->text(), QString("1 account overdue, 1 due within 30 days. Clients (Ctrl+L) lists them by due date."));
+        auto* show = win->DueReminderBar()->findChild<QPushButton*>("DueBarShow");
         QVERIFY(show);
         show->click();
         QVERIFY(win->CaseloadWindow());
-        QVERIFY(!win->DueBar->isVisible());
-        QVERIFY(!win->programSettings.dueReminderShown.empty());
+        QVERIFY(!win->DueReminderBar()->isVisible());
+        QVERIFY(!win->CurrentProgramSettings().dueReminderShown.empty());
 
         // The same day again: nothing more.
-        win->DueBarText->setText("");
+        win->DueReminderBar()->findChild<QLabel*>("DueBarText")->setText("");
         win->StartDueReminder();
         QTest::qWait(300);
-        QVERIFY(!win->DueBar->isVisible());
-        QCOMPARE(win->DueBarText->text(), QString());
+        QVERIFY(!win->DueReminderBar()->isVisible());
+        QCOMPARE(win->DueReminderBar()->findChild<QLabel*>("DueBarText")->text(), QString());
     }
 
     void turnedOffItSaysNothing() {
-        win->programSettings.dueReminder = false;
+        prompts->exec = [](QDialog& d) {
+            if (auto* prefs = qobject_cast<TfrmPreferenceDlg*>(&d)) prefs->cbxDueReminder->setChecked(false);
+            return static_cast<int>(QDialog::Accepted);
+        };
+        win->PreferencesClick();
+        QVERIFY(!win->CurrentProgramSettings().dueReminder);
         win->StartDueReminder();
         QTest::qWait(300);
-        QVERIFY(!win->DueBar);
+        QVERIFY(!win->DueReminderBar());
     }
 };
 

@@ -30,12 +30,13 @@ std::string DayStamp(const Date& d) {
 } // namespace
 
 void TfrmMain::StartDueReminder() {
-    if (!programSettings.dueReminder) return;
+    const ProgramSettings& program = settings_->Program();
+    if (!program.dueReminder) return;
     const Date today = Today();
-    if (programSettings.dueReminderShown == DayStamp(today)) return;
+    if (program.dueReminderShown == DayStamp(today)) return;
     if (dueReader_.joinable()) return;
-    const std::string folder = settings.clientFolder;
-    const int days = programSettings.accountDueDays;
+    const std::string folder = settings_->Get().clientFolder;
+    const int days = program.accountDueDays;
     QPointer<TfrmMain> self(this);
     dueReader_ = std::thread([self, folder, days, today] {
         int overdue = 0, soon = 0;
@@ -55,44 +56,43 @@ void TfrmMain::ShowDueReminder(int overdue, int soon, const Date& today) {
     if (dueReader_.joinable()) dueReader_.join();
     const std::string text = DueReminderText(overdue, soon);
     if (text.empty()) return;
-    if (!DueBar) {
-        DueBar = new QFrame(ReportBar->parentWidget());
-        DueBar->setObjectName("DueBar");
-        DueBar->setFrameShape(QFrame::StyledPanel);
-        auto* row = new QHBoxLayout(DueBar);
+    if (!dueBar_) {
+        dueBar_ = new QFrame(ReportBar()->parentWidget());
+        dueBar_->setObjectName("DueBar");
+        dueBar_->setFrameShape(QFrame::StyledPanel);
+        auto* row = new QHBoxLayout(dueBar_);
         row->setContentsMargins(8, 4, 4, 4);
-        DueBarText = new QLabel(DueBar);
-        DueBarText->setObjectName("DueBarText");
-        DueBarText->setWordWrap(true);
+        dueBarText_ = new QLabel(dueBar_);
+        dueBarText_->setObjectName("DueBarText");
+        dueBarText_->setWordWrap(true);
         // No letter of its own: the page's labels own the Alt letters; Ctrl+L opens the same list.
-        auto* show = new QPushButton("Show Due Accounts", DueBar);
+        auto* show = new QPushButton("Show Due Accounts", dueBar_);
         show->setObjectName("DueBarShow");
         show->setToolTip("Open the Clients list sorted by the date each account is due (Ctrl+L)");
         connect(show, &QPushButton::clicked, this, [this] {
-            DueBar->hide();
+            dueBar_->hide();
             ClientsClick();
             if (caseload_) caseload_->SortByDueDate();
         });
-        auto* close = new QToolButton(DueBar);
+        auto* close = new QToolButton(dueBar_);
         close->setObjectName("DueBarClose");
         close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
         close->setToolTip("Close this message");
         close->setAccessibleName("Close message");
         close->setAutoRaise(true);
-        connect(close, &QToolButton::clicked, this, [this] { DueBar->hide(); });
-        row->addWidget(DueBarText, 1);
+        connect(close, &QToolButton::clicked, this, [this] { dueBar_->hide(); });
+        row->addWidget(dueBarText_, 1);
         row->addWidget(show);
         row->addWidget(close);
         // Below the page, beside the report bar: nothing moves under the pointer.
-        if (auto* box = qobject_cast<QBoxLayout*>(ReportBar->parentWidget()->layout()))
-            box->insertWidget(box->indexOf(ReportBar) + 1, DueBar);
+        if (auto* box = qobject_cast<QBoxLayout*>(ReportBar()->parentWidget()->layout()))
+            box->insertWidget(box->indexOf(ReportBar()) + 1, dueBar_);
     }
     const QString said = QString::fromStdString(text) + ". Clients (Ctrl+L) lists them by due date.";
-    DueBarText->setText(said);
-    DueBar->setAccessibleName(said);
-    DueBar->show();
-    programSettings.dueReminderShown = DayStamp(today);
-    SettingsChanged();
+    dueBarText_->setText(said);
+    dueBar_->setAccessibleName(said);
+    dueBar_->show();
+    settings_->ChangeProgram([&](ProgramSettings& p) { p.dueReminderShown = DayStamp(today); });
 }
 
 } // namespace tlw::gui

@@ -245,8 +245,7 @@ public:
     // button that opens the Clients list (read in the background; see due_reminder.cpp).
     void StartDueReminder();
     void ShowDueReminder(int overdue, int soon, const Date& today);
-    QFrame* DueBar = nullptr;
-    QLabel* DueBarText = nullptr;
+    QFrame* DueReminderBar() const { return dueBar_; }  // null until it has shown once
     TfrmCaseload* CaseloadWindow() const { return caseload_; }
     void AssetWorksheetClick();
     void ExpenseWorksheetClick();
@@ -437,6 +436,8 @@ private:
     UserPrompts* prompts_ = nullptr;
     QString statementFolder_;  // where the last statements were chosen
     std::thread dueReader_;    // the start-up reminder's reading of the caseload
+    QFrame* dueBar_ = nullptr;
+    QLabel* dueBarText_ = nullptr;
     // A statement file read for an import; a CSV file by its saved layout, or one the user maps
     // (and which is saved). Nothing, with `refusal` naming the file, when it cannot be read.
     std::optional<Statement> ReadStatementForImport(const QString& path, std::vector<CsvLayout>& layouts, QString& refusal);

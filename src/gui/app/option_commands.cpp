@@ -375,16 +375,20 @@ void TfrmMain::PreferencesClick() {
     dlg.chooseFolder = [this, &dlg, &titles](int tag, const QString& current) {
         return prompts_->ChooseFolder(&dlg, titles[tag], current);
     };
-    dlg.spnDueDays->setValue(programSettings.accountDueDays);
-    dlg.cbxDueReminder->setChecked(programSettings.dueReminder);
-    dlg.spnAlarmDays->setValue(programSettings.calendarAlarmDays);
+    dlg.spnDueDays->setValue(settings_->Program().accountDueDays);
+    dlg.cbxDueReminder->setChecked(settings_->Program().dueReminder);
+    dlg.spnAlarmDays->setValue(settings_->Program().calendarAlarmDays);
     prompts_->Exec(dlg);
-    programSettings.accountDueDays = dlg.spnDueDays->value();
-    programSettings.dueReminder = dlg.cbxDueReminder->isChecked();
-    programSettings.calendarAlarmDays = dlg.spnAlarmDays->value();
-    if (caseload_) caseload_->SetDueDays(programSettings.accountDueDays, programSettings.calendarAlarmDays);
     // A folder chosen with Change is taken however the dialog is closed (it has no Cancel).
-    settings_->ChangeProgram([&dlg](ProgramSettings& p) { p.pageFade = dlg.cbxPageFade->isChecked(); }, false);
+    settings_->ChangeProgram(
+        [&dlg](ProgramSettings& p) {
+            p.pageFade = dlg.cbxPageFade->isChecked();
+            p.accountDueDays = dlg.spnDueDays->value();
+            p.dueReminder = dlg.cbxDueReminder->isChecked();
+            p.calendarAlarmDays = dlg.spnAlarmDays->value();
+        },
+        false);
+    if (caseload_) caseload_->SetDueDays(settings_->Program().accountDueDays, settings_->Program().calendarAlarmDays);
     settings_->Change([&dlg](Settings& s) {
         s.clientFolder = dlg.lblClientFiles->text().toStdString();
         s.gd5Folder = dlg.lblGD5Files->text().toStdString();

@@ -68,7 +68,7 @@ void TfrmMain::ClientsClick() {
     FollowClientFolder();
     const QString folder = QString::fromStdString(settings_->Get().clientFolder);
     if (caseload_ && caseload_->Folder() == folder) {
-        caseload_->SetDueDays(programSettings.accountDueDays, programSettings.calendarAlarmDays);
+        caseload_->SetDueDays(settings_->Program().accountDueDays, settings_->Program().calendarAlarmDays);
         caseload_->Reload();
         caseload_->show();
         caseload_->raise();
@@ -88,7 +88,7 @@ void TfrmMain::ClientsClick() {
         raise();
         activateWindow();
     });
-    caseload_->SetDueDays(programSettings.accountDueDays, programSettings.calendarAlarmDays);
+    caseload_->SetDueDays(settings_->Program().accountDueDays, settings_->Program().calendarAlarmDays);
     caseload_->SetPrompts(prompts_);
     caseload_->show();
 }

@@ -1,6 +1,6 @@
 #include "caseload/caseload_window.h"
 
-#include "app/user_prompts.h"
+#include "prompts/user_prompts.h"
 #include "caseload/calendar.h"
 #include "display/page_colours.h"
 #include "files/atomic_file.h"
