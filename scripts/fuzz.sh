@@ -12,7 +12,7 @@ BUILD="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 SECONDS_EACH="${1:-60}"
 shift || true
 TARGETS=("$@")
-if ((${#TARGETS[@]} == 0)); then TARGETS=(client_file settings rtf_merge text_routines lock_line recovery_info
+if ((${#TARGETS[@]} == 0)); then TARGETS=(client_file caseload settings rtf_merge text_routines lock_line recovery_info
   statement_ofx statement_qif statement_csv); fi
 
 . "$ROOT/scripts/build_dir.sh"
