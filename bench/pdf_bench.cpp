@@ -2,15 +2,20 @@
 // client, print the job, write the document, convert it through the office program, rename
 // the PDF into place) beside the office program's bare conversion of the same document with a
 // fresh profile, which is all the end-to-end path should cost (within 1.1 times). And ten
-// clients through one batch call beside ten batch calls (within 0.7 times).
+// clients through one batch call beside ten batch calls (within 0.7 times). And PDFs for
+// filing through the warm office: the sample client one file per form beside the one-file PDF
+// of the same forms (the counter "ratio" of BM_FilingPerFormWarm; goal: 1.3 times at most).
 #include "files/client_file.h"
 #include "output/pdf_export.h"
+#include "output/pdf_filing.h"
 #include "output/print_forms.h"
 #include "output/print_job.h"
 #include "run_process.h"
+#include "warm_office.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -76,6 +81,85 @@ void BM_SaveAsPdfEndToEnd(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveAsPdfEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+
+// ----- PDFs for filing through one warm office ------------------------------------------------
+
+process::WarmOffice& Warm() {
+    static process::WarmOffice office;
+    office.Start();
+    office.WaitReady();
+    return office;
+}
+
+PdfOptions WarmOptions() {
+    PdfOptions options;
+    options.warm = [](const std::string& document, const std::string& pdf, bool pdfa) {
+        return Warm().Convert(document, pdf, pdfa, std::chrono::seconds(120));
+    };
+    options.warmParts = [](const std::string& whole, const std::vector<PdfPages>& parts, bool pdfa) {
+        std::vector<process::WarmOffice::PdfPart> asked;
+        for (const PdfPages& p : parts) asked.push_back({p.pdf, p.firstPage, p.pageCount});
+        return Warm().ConvertParts(whole, asked, pdfa, std::chrono::seconds(120));
+    };
+    return options;
+}
+
+double oneFileSeconds = 0;  // the mean of BM_FilingOneFileWarm, for the ratio
+
+// The whole job as one PDF for filing: properties, outline, tags.
+void BM_FilingOneFileWarm(benchmark::State& state) {
+    fs::create_directories(kScratch / "filing-one");
+    Warm();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        auto store = std::make_unique<TAnswer>();
+        Worksheets sheets;
+        ReadClientFileAt(TLW_BIN_DIR "/demo.gd6", *store, sheets);
+        MergeState merge;
+        std::string document;
+        std::vector<PrintedForm> forms;
+        PrintSelectedForms(*store, sheets, merge, InstalledPrintFolders(TLW_BIN_DIR "/"), AllRows(), "demo.gd6",
+                           document, nullptr, &forms);
+        std::vector<std::string> captions;
+        for (const PrintedForm& f : forms) captions.push_back(f.caption);
+        InsertRtfInfo(document, PropertiesOfForms(*store, captions, PdfAuthor::Guardian));
+        const fs::path rtf = kScratch / "filing-one/demo.rtf";
+        std::string error;
+        WritePrintDocument(rtf.string(), document, &error);
+        const auto written = ConvertToPdf(
+            {{rtf.string(), (kScratch / "filing-one/Demo.pdf").string(), true, OutlineOfForms(forms)}}, WarmOptions(),
+            process::Runner());
+        if (!written[0]) state.SkipWithError("no PDF");
+    }
+    oneFileSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                     static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FilingOneFileWarm)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+
+// The same forms, one PDF per form.
+void BM_FilingPerFormWarm(benchmark::State& state) {
+    fs::create_directories(kScratch / "filing-each");
+    Warm();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        auto store = std::make_unique<TAnswer>();
+        Worksheets sheets;
+        ReadClientFileAt(TLW_BIN_DIR "/demo.gd6", *store, sheets);
+        MergeState merge;
+        std::vector<PdfJob> jobs;
+        std::string error;
+        PrintFormsForFiling(*store, sheets, merge, InstalledPrintFolders(TLW_BIN_DIR "/"), AllRows(), "demo.gd6",
+                            PdfAuthor::Guardian, (kScratch / "filing-each").string(), (kScratch / "filing-each").string(),
+                            jobs, &error);
+        if (jobs.empty()) state.SkipWithError(("nothing printed: " + error).c_str());
+        const auto written = ConvertToPdf(jobs, WarmOptions(), process::Runner());
+        if (std::find(written.begin(), written.end(), false) != written.end()) state.SkipWithError("a PDF is missing");
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                           static_cast<double>(state.iterations());
+    if (oneFileSeconds > 0) state.counters["ratio"] = seconds / oneFileSeconds;
+}
+BENCHMARK(BM_FilingPerFormWarm)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
 std::vector<std::string> TenClients() {
     std::vector<std::string> clients;

@@ -26,6 +26,8 @@ PACKAGES=(
   # the word processor with a window (the desktop build and an X11 plug-in), its Python bridge
   # (the warm office process that converts to PDF), PDF tools
   libreoffice-writer libreoffice-gtk3 python3-uno poppler-utils
+  # the PDF tests read outlines, metadata and tags back with pikepdf
+  python3-pikepdf
   # the sanitizer and fuzz builds
   clang libclang-rt-14-dev
   # the package and the desktop files: their validators, the MIME and desktop databases

@@ -2,10 +2,16 @@
 // program run headless (one run for all the clients).
 //   pdf IN.gd6 OUT.pdf (--items LIST | --all) [--pdfa] [--timeout S]
 //   pdf --out-dir DIR (--items LIST | --all) [--pdfa] [--timeout S] A.gd6 B.gd6 ...
+//   pdf A.gd6 ... --per-form --out-dir DIR (--items LIST | --all) [...]: one PDF per form
+// Every PDF carries the document's properties, an outline of its forms and sheets, and tags.
 #include "commands.h"
 
 #include "files/atomic_file.h"
+#include "config/program_settings.h"
+#include "config/settings.h"
 #include "output/pdf_export.h"
+#include "output/pdf_filing.h"
+#include "output/print_forms.h"
 #include "output/print_job.h"
 #include "util/process_folders.h"
 #include "run_process.h"
@@ -16,6 +22,7 @@
 #include <filesystem>
 #include <stdlib.h>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -26,10 +33,13 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kUsage =
-    "usage: tallowby-batch pdf IN.gd6 OUT.pdf (--items LIST | --all) [--pdfa] [--timeout S]\n"
-    "       tallowby-batch pdf --out-dir DIR (--items LIST | --all) [--pdfa] [--timeout S] A.gd6 B.gd6 ...\n"
-    "  LIST: job-order rows 1 to 51, comma-separated; --pdfa: PDF/A-2b; S: seconds the office\n"
-    "  program may take (default 120, and 60 more for each further client)\n";
+    "usage: tallowby-batch pdf IN.gd6 OUT.pdf (--items LIST | --all) [OPTIONS]\n"
+    "       tallowby-batch pdf --out-dir DIR [--per-form] (--items LIST | --all) [OPTIONS] A.gd6 B.gd6 ...\n"
+    "  LIST: job-order rows 1 to 51, comma-separated; --per-form: one PDF per form, named\n"
+    "  \"<case number> <form number> <form name>.pdf\"\n"
+    "  OPTIONS: --pdfa (PDF/A-2b); --author guardian|attorney (whose name the PDF gives as its\n"
+    "  author; default: the Preferences' choice); --timeout S (seconds the office program may\n"
+    "  take; default 120, and 60 more for each further client)\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -59,12 +69,69 @@ struct Scratch {
     }
 };
 
+// Whose name the PDFs give as author, as the window's Preferences chose.
+PdfAuthor PreferredAuthor() {
+    const char* home = std::getenv("HOME");
+    const Folders folders = DefaultFolders(home ? home : "", ProgramFolder());
+    const ProgramSettings settings =
+        ReadProgramSettings(folders.configFolder + "/" + std::string(kProgramSettingsFileName));
+    return settings.pdfAuthorAttorney ? PdfAuthor::Attorney : PdfAuthor::Guardian;
+}
+
+// Reads a client and prints the rows for filing into the scratch folder: the jobs of one PDF
+// (`pdf`), or of one PDF per form named after the case number and the form in perFormDir.
+// False, with the reason on stderr.
+bool PrintClientForFiling(const std::string& in, const std::set<int>& rows, const Options& options, PdfAuthor author,
+                          const std::string& pdf, const std::string& perFormDir, const fs::path& scratch,
+                          std::vector<PdfJob>& out) {
+    auto store = std::make_unique<TAnswer>();
+    Worksheets sheets;
+    if (!ReadInput(in, *store, sheets, options)) return false;
+    MergeState state;
+    const std::string name = fs::path(in).filename().string();
+    const PrintFolders folders = InstalledPrintFolders(ProgramFolder());
+    try {
+        std::string error;
+        if (perFormDir.empty()) {
+            PdfJob one{{}, pdf, true};
+            std::string document;
+            std::vector<PrintedForm> forms;
+            if (!PrintSelectedForms(*store, sheets, state, folders, rows, name, document, nullptr, &forms)) {
+                std::fprintf(stderr, "tallowby-batch: nothing printed\n");
+                return false;
+            }
+            std::vector<std::string> captions;
+            for (const PrintedForm& f : forms) captions.push_back(f.caption);
+            InsertRtfInfo(document, PropertiesOfForms(*store, captions, author));
+            one.outline = OutlineOfForms(forms);
+            // The office program names its output after the document: one document name per PDF.
+            one.document = (scratch / (fs::path(pdf).stem().string() + ".rtf")).string();
+            if (!WritePrintDocument(one.document, document, &error, FileAccess::Private)) {
+                std::fprintf(stderr, "tallowby-batch: cannot write %s: %s\n", one.document.c_str(), error.c_str());
+                return false;
+            }
+            out.push_back(std::move(one));
+        } else if (!PrintFormsForFiling(*store, sheets, state, folders, rows, name, author, scratch.string(), perFormDir,
+                                        out, &error)) {
+            std::fprintf(stderr, "tallowby-batch: %s\n", error.empty() ? "nothing printed" : ("cannot write " + error).c_str());
+            return false;
+        }
+        ReportTooLongAnswers(in, *store, state, rows);
+    } catch (const AbortOperation& e) {
+        std::fprintf(stderr, "tallowby-batch: printing stopped (%d)\n", e.Code());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int RunPdf(const Args& args, const Options& readOptions) {
     std::string outDir;
     std::set<int> rows;
     bool haveRows = false;
+    bool perForm = false;
+    std::optional<PdfAuthor> author;
     PdfOptions options;
     int timeoutSeconds = 0;
     std::vector<std::string> positional;
@@ -80,6 +147,12 @@ int RunPdf(const Args& args, const Options& readOptions) {
             haveRows = true;
         } else if (a == "--pdfa") {
             options.pdfa = true;
+        } else if (a == "--per-form") {
+            perForm = true;
+        } else if (a == "--author" && hasValue) {
+            const std::string& who = args[++i];
+            if (who != "guardian" && who != "attorney") return Usage();
+            author = who == "attorney" ? PdfAuthor::Attorney : PdfAuthor::Guardian;
         } else if (a == "--out-dir" && hasValue) {
             outDir = args[++i];
         } else if (a == "--timeout" && hasValue) {
@@ -97,7 +170,8 @@ int RunPdf(const Args& args, const Options& readOptions) {
             positional.push_back(a);
         }
     }
-    if (!haveRows) return Usage();
+    if (!haveRows || (perForm && outDir.empty())) return Usage();
+    if (!author) author = PreferredAuthor();
     bool anyRefused = false;
 
     // The clients and the PDFs they become.
@@ -120,13 +194,17 @@ int RunPdf(const Args& args, const Options& readOptions) {
     // a.pdf is a link to b.gd6).
     std::vector<std::string> inputs;
     for (const auto& w : wanted) inputs.push_back(w.first);
-    for (auto it = wanted.begin(); it != wanted.end();) {
-        bool ok = OutputMayReplace(it->first, it->second, true, readOptions);
+    const auto mayWrite = [&inputs, &readOptions](const std::string& in, std::string& pdf) {
+        bool ok = OutputMayReplace(in, pdf, true, readOptions);
         for (const std::string& other : inputs) {
-            std::string pdf = it->second;
-            if (ok && other != it->first) ok = OutputMayReplace(other, pdf, false, readOptions);
+            std::string resolved = pdf;
+            if (ok && other != in) ok = OutputMayReplace(other, resolved, false, readOptions);
         }
-        if (ok) {
+        return ok;
+    };
+    // One file per form: the names are known once each client is read.
+    for (auto it = wanted.begin(); !perForm && it != wanted.end();) {
+        if (mayWrite(it->first, it->second)) {
             ++it;
             continue;
         }
@@ -161,27 +239,28 @@ int RunPdf(const Args& args, const Options& readOptions) {
         options.warm = [&warm, limit](const std::string& document, const std::string& pdf, bool pdfa) {
             return !StopFlag().load() && warm->Convert(document, pdf, pdfa, limit, nullptr, &StopFlag());
         };
+        options.warmParts = [&warm, limit](const std::string& whole, const std::vector<PdfPages>& parts, bool pdfa) {
+            std::vector<process::WarmOffice::PdfPart> asked;
+            for (const PdfPages& p : parts) asked.push_back({p.pdf, p.firstPage, p.pageCount});
+            return !StopFlag().load() && warm->ConvertParts(whole, asked, pdfa, limit, nullptr, &StopFlag());
+        };
     }
     bool allWritten = !anyRefused;
     std::vector<PdfJob> jobs;
     std::set<std::string> targets;
-    for (size_t w = 0; w < wanted.size(); ++w) {
-        const auto& [in, pdf] = wanted[w];
-        if (StopSignal() != 0) return 1;  // stopped while the clients were read: nothing converted
-        // The office program names its output after the document: one document name per PDF.
-        const std::string stem = fs::path(pdf).stem().string();
+    // A PDF no other input gives, that may be written.
+    const auto claim = [&](const std::string& in, std::string& pdf) {
         if (!targets.insert(fs::absolute(pdf).lexically_normal().string()).second) {
             std::fprintf(stderr, "tallowby-batch: %s: another input already gives %s; skipped\n", in.c_str(), pdf.c_str());
-            allWritten = false;
-            continue;
+            return false;
         }
-        if (!OutputIsFree(pdf, readOptions)) {
-            allWritten = false;
-            continue;
-        }
-        std::string document;
-        if (!PrintClientToDocument(in, rows, readOptions, document)) {
-            std::fprintf(stderr, "tallowby-batch: %s: no PDF written\n", in.c_str());
+        return (!perForm || mayWrite(in, pdf)) && OutputIsFree(pdf, readOptions);
+    };
+    for (size_t w = 0; w < wanted.size(); ++w) {
+        const std::string& in = wanted[w].first;
+        std::string pdf = wanted[w].second;
+        if (StopSignal() != 0) return 1;  // stopped while the clients were read: nothing converted
+        if (!perForm && !claim(in, pdf)) {
             allWritten = false;
             continue;
         }
@@ -190,20 +269,29 @@ int RunPdf(const Args& args, const Options& readOptions) {
         std::error_code ec;
         fs::create_directory(folder, ec);
         fs::permissions(folder, fs::perms::owner_all, ec);
-        const fs::path rtf = folder / (stem + ".rtf");
-        std::string error;
-        if (!WritePrintDocument(rtf.string(), document, &error, FileAccess::Private)) {
-            std::fprintf(stderr, "tallowby-batch: cannot write %s: %s\n", rtf.c_str(), error.c_str());
+        std::vector<PdfJob> documents;
+        if (!PrintClientForFiling(in, rows, readOptions, *author, pdf, perForm ? outDir : std::string(), folder,
+                                  documents)) {
+            std::fprintf(stderr, "tallowby-batch: %s: no PDF written\n", in.c_str());
             allWritten = false;
             continue;
         }
-        jobs.push_back({rtf.string(), pdf});
+        for (PdfJob& one : documents) {
+            if (perForm && !claim(in, one.pdf)) {
+                allWritten = false;
+                continue;
+            }
+            jobs.push_back(std::move(one));
+        }
     }
     if (jobs.empty()) return 1;
 
     // A window may have opened a PDF while the office program worked: each is checked again
     // just before it is renamed into place.
     options.mayReplace = [&readOptions](const std::string& pdf) { return OutputIsFree(pdf, readOptions); };
+    options.unfinished = [](const std::string& pdf, const std::string& why) {
+        std::fprintf(stderr, "tallowby-batch: %s is written without its bookmarks (%s)\n", pdf.c_str(), why.c_str());
+    };
     const std::vector<bool> written = ConvertToPdf(jobs, options, process::Runner(&StopFlag()));
     if (StopSignal() != 0) {
         // Stopped: the PDFs finished before the signal are whole and stay; main then ends with

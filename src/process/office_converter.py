@@ -1,5 +1,8 @@
 # The warm office's converter: starts the office on a pipe of its own, connects, answers
-# "ready", then one line per request: "convert PDFA DOCUMENT<TAB>PDF" -> "ok" or "fail REASON".
+# "ready", then one line per request: "convert PDFA DOCUMENT<TAB>PDF" -> "ok" or "fail REASON",
+# or "parts PDFA DOCUMENT<TAB>PDF<TAB>PAGES[<TAB>PDF<TAB>PAGES...]" (PAGES as "3-5"): the document
+# read once and each page range written as a PDF of its own (a set saved one file per form) ->
+# "ok" or "fail REASON".
 # It ends the office and removes the profile when its input closes (the program that started
 # it ended, however it ended), when it is told to end, and when anything goes wrong; the office
 # dies with it (parent-death signal).
@@ -99,23 +102,51 @@ for path in sockets:
 def prop(name, value):
     p = PropertyValue(); p.Name = name; p.Value = value; return p
 say("ready")
-for line in sys.stdin:
-    line = line.rstrip("\n")
-    if not line.startswith("convert "):
-        break
-    try:
+def export(doc, pdfa, dst, pages=None):
+    # Tagged, with bookmarks, PDF/UA; PDF/A-2b on request (as PdfFilterOptions).
+    data = [prop("UseTaggedPDF", True), prop("ExportBookmarks", True), prop("PDFUACompliance", True)]
+    if pdfa == "1":
+        data.append(prop("SelectPdfVersion", 2))
+    if pages:
+        data.append(prop("PageRange", pages))
+    args = (prop("FilterName", "writer_pdf_Export"),
+            prop("FilterData", uno.Any("[]com.sun.star.beans.PropertyValue", tuple(data))))
+    uno.invoke(doc, "storeToURL", (uno.systemPathToFileUrl(dst), args))
+def request(line):
+    """The parts of a request line: (pdfa, document, [(pdf, pages)]); None when it is none."""
+    if line.startswith("convert "):
         pdfa, paths = line[8:].split(" ", 1)
         src, dst = paths.split("\t", 1)
+        return pdfa, src, [(dst, None)]
+    if line.startswith("parts "):
+        pdfa, paths = line[6:].split(" ", 1)
+        fields = paths.split("\t")
+        if len(fields) < 3 or len(fields) % 2 == 0:
+            raise ValueError("a parts request names a document and pairs of a PDF and its pages")
+        pairs = [(fields[k], fields[k + 1]) for k in range(1, len(fields), 2)]
+        for _, pages in pairs:
+            first, _, last = pages.partition("-")
+            if not first.isdigit() or not (last or first).isdigit() or int(first) < 1 or int(last or first) < int(first):
+                raise ValueError("pages %r are no range" % pages)
+        return pdfa, fields[0], pairs
+    return None
+for line in sys.stdin:
+    line = line.rstrip("\n")
+    try:
+        asked = request(line)
+    except ValueError as e:
+        say("fail " + str(e)); continue
+    if asked is None:
+        break
+    pdfa, src, outputs = asked
+    try:
         doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(src), "_blank", 0,
                                            (prop("Hidden", True), prop("ReadOnly", True)))
         if doc is None:
             say("fail the document could not be read"); continue
         try:
-            args = [prop("FilterName", "writer_pdf_Export")]
-            if pdfa == "1":
-                args.append(prop("FilterData", uno.Any("[]com.sun.star.beans.PropertyValue",
-                                                       (prop("SelectPdfVersion", 2),))))
-            uno.invoke(doc, "storeToURL", (uno.systemPathToFileUrl(dst), tuple(args)))
+            for dst, pages in outputs:
+                export(doc, pdfa, dst, pages)
         finally:
             doc.close(True)
         say("ok")

@@ -239,13 +239,40 @@ bool WarmOffice::Running() {
 
 bool WarmOffice::Convert(const std::string& document, const std::string& pdf, bool pdfa,
                          std::chrono::milliseconds limit, std::string* why, const std::atomic<bool>* cancel) {
+    if (document.find_first_of("\t\n") != std::string::npos || pdf.find_first_of("\t\n") != std::string::npos) {
+        if (why) *why = "a file name the converter cannot be given";
+        return false;
+    }
+    return Request("convert " + std::string(pdfa ? "1 " : "0 ") + fs::absolute(document).string() + "\t" +
+                       fs::absolute(pdf).string() + "\n",
+                   limit, why, cancel);
+}
+
+bool WarmOffice::ConvertParts(const std::string& document, const std::vector<PdfPart>& parts, bool pdfa,
+                              std::chrono::milliseconds limit, std::string* why, const std::atomic<bool>* cancel) {
+    const auto Why = [why](const std::string& text) {
+        if (why) *why = text;
+        return false;
+    };
+    if (parts.empty()) return Why("no pages asked for");
+    if (document.find_first_of("\t\n") != std::string::npos) return Why("a file name the converter cannot be given");
+    std::string request = "parts " + std::string(pdfa ? "1 " : "0 ") + fs::absolute(document).string();
+    for (const PdfPart& part : parts) {
+        if (part.pdf.find_first_of("\t\n") != std::string::npos) return Why("a file name the converter cannot be given");
+        if (part.firstPage < 1 || part.pageCount < 1) return Why("a part without pages");
+        request += "\t" + fs::absolute(part.pdf).string() + "\t" + std::to_string(part.firstPage) + "-" +
+                   std::to_string(part.firstPage + part.pageCount - 1);
+    }
+    return Request(request + "\n", limit, why, cancel);
+}
+
+bool WarmOffice::Request(const std::string& request, std::chrono::milliseconds limit, std::string* why,
+                         const std::atomic<bool>* cancel) {
     auto Why = [why](const std::string& text) {
         if (why) *why = text;
         return false;
     };
     std::lock_guard<std::mutex> lock(mutex_);
-    if (document.find_first_of("\t\n") != std::string::npos || pdf.find_first_of("\t\n") != std::string::npos)
-        return Why("a file name the converter cannot be given");
     if (pid_ > 0 && settings_.office.empty() && FindOfficeProgram() != runningOffice_) {
         // Another office program was chosen since it started: it starts again with that one.
         StopLocked();
@@ -256,8 +283,6 @@ bool WarmOffice::Convert(const std::string& document, const std::string& pdf, bo
     }
     const auto start = std::chrono::steady_clock::now();
     if (!WaitReadyLocked(start + std::min(limit, settings_.startLimit), cancel)) return Why("the warm office did not start");
-    const std::string request = "convert " + std::string(pdfa ? "1 " : "0 ") + fs::absolute(document).string() + "\t" +
-                                fs::absolute(pdf).string() + "\n";
     size_t sent = 0;
     while (sent < request.size()) {
         const ssize_t n = ::send(toChild_, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);

@@ -4,7 +4,7 @@
 //
 // A small converter program (office_converter.py: Python with the office's UNO bridge,
 // installed beside the data) starts the office, connects
-// to it and then converts one document per request line on its standard input. It never
+// to it and then converts one document (or its page ranges) per request line on its standard input. It never
 // hurts: every failure (no converter, no office, a refused pipe, a death, a hang past the
 // limit) ends the converter and the office, removes the profile, and reports false, so the
 // caller falls back to the one-shot conversion; the next request starts it again. When the
@@ -53,6 +53,19 @@ public:
     bool Convert(const std::string& document, const std::string& pdf, bool pdfa,
                  std::chrono::milliseconds limit, std::string* why = nullptr,
                  const std::atomic<bool>* cancel = nullptr);
+    // A page range of a document written as a PDF of its own: pages firstPage (1 = the first)
+    // to firstPage + pageCount - 1.
+    struct PdfPart {
+        std::string pdf;
+        int firstPage = 1;
+        int pageCount = 1;
+    };
+    // Reads the document once and writes each part's pages as its own PDF (a set saved one
+    // file per form, in about the time of one PDF of the whole). True when every part was
+    // written; otherwise as Convert (some parts may then be written, some not).
+    bool ConvertParts(const std::string& document, const std::vector<PdfPart>& parts, bool pdfa,
+                      std::chrono::milliseconds limit, std::string* why = nullptr,
+                      const std::atomic<bool>* cancel = nullptr);
     void Stop();
 
     // For tests and the benchmark.
@@ -64,6 +77,9 @@ public:
     bool GivenUp();
 
 private:
+    // Sends one request line and waits for its "ok" within the limit.
+    bool Request(const std::string& request, std::chrono::milliseconds limit, std::string* why,
+                 const std::atomic<bool>* cancel);
     bool StartLocked();
     bool WaitReadyLocked(std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* cancel = nullptr);
     void StopLocked();

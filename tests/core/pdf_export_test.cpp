@@ -47,14 +47,17 @@ protected:
     std::vector<std::vector<std::string>> calls;
 };
 
-TEST_F(PdfExportTest, TheCommandLineUsesAProfileOfItsOwnAndAsksForPdfA) {
+TEST_F(PdfExportTest, TheCommandLineUsesAProfileOfItsOwnAndAsksForTagsAndPdfA) {
+    const std::string tagged = R"({"UseTaggedPDF":{"type":"boolean","value":"true"},)"
+                               R"("ExportBookmarks":{"type":"boolean","value":"true"},)"
+                               R"("PDFUACompliance":{"type":"boolean","value":"true"})";
     const auto plain = PdfConversionCommand("soffice", "/tmp/p 1", "/out", false, {"/d/x.rtf"});
     const std::vector<std::string> expected = {"soffice", "-env:UserInstallation=file:///tmp/p%201", "--headless",
-                                               "--norestore", "--convert-to", "pdf:writer_pdf_Export",
+                                               "--norestore", "--convert-to", "pdf:writer_pdf_Export:" + tagged + "}",
                                                "--outdir", "/out", "/d/x.rtf"};
     EXPECT_EQ(plain, expected);
     const auto pdfa = PdfConversionCommand("soffice", "/tmp/p", "/out", true, {"/d/x.rtf", "/d/y.rtf"});
-    EXPECT_EQ(pdfa[5], R"(pdf:writer_pdf_Export:{"SelectPdfVersion":{"type":"long","value":"2"}})");
+    EXPECT_EQ(pdfa[5], "pdf:writer_pdf_Export:" + tagged + R"(,"SelectPdfVersion":{"type":"long","value":"2"}})");
     EXPECT_EQ(pdfa.size(), 10u);
 }
 
@@ -188,6 +191,61 @@ TEST_F(PdfExportTest, APdfOfTheWarmOfficeIsPutInPlaceByTheSameRules) {
     EXPECT_NE(errors.Reports()[0].detail.find("is a FIFO, not a regular file"), std::string::npos)
         << errors.Reports()[0].detail;
     EXPECT_EQ(OutFiles(), (std::vector<std::string>{"A.pdf", "B.pdf"})) << "no scratch stays";
+}
+
+// A set saved one file per form: the warm office makes every part from one read of the
+// whole; when it cannot, each part's own document is converted, and nothing of the failed set
+// is left behind.
+TEST_F(PdfExportTest, ThePartsOfOneWholeAreMadeFromOneReadOfIt) {
+    const std::string whole = (dir / "forms.rtf").string();
+    std::vector<PdfJob> jobs(2);
+    jobs[0].document = (dir / "form1.rtf").string();
+    jobs[0].pdf = (dir / "out/15.8 Guardian's Account.pdf").string();
+    jobs[1].document = (dir / "form2.rtf").string();
+    jobs[1].pdf = (dir / "out/15.81 Bank.pdf").string();
+    jobs[0].whole = jobs[1].whole = whole;
+    jobs[0].firstPage = 1, jobs[0].pageCount = 2;
+    jobs[1].firstPage = 3, jobs[1].pageCount = 1;
+
+    std::vector<std::string> asked;
+    options.warmParts = [&](const std::string& document, const std::vector<PdfPages>& parts, bool) {
+        asked.push_back(document);
+        for (const PdfPages& p : parts) {
+            asked.push_back(fs::path(p.pdf).filename().string() + " " + std::to_string(p.firstPage) + "+" +
+                            std::to_string(p.pageCount));
+            std::ofstream(p.pdf) << "%PDF-1.7 part\n%%EOF\n";
+        }
+        return true;
+    };
+    options.warm = [](const std::string&, const std::string&, bool) {
+        ADD_FAILURE() << "no part is converted on its own";
+        return false;
+    };
+    const auto noOneShot = [](const auto&, auto) {
+        ADD_FAILURE() << "the one-shot run is not needed";
+        return ProcessOutcome{};
+    };
+    EXPECT_EQ(ConvertToPdf(jobs, options, noOneShot), (std::vector<bool>{true, true}));
+    EXPECT_EQ(asked, (std::vector<std::string>{whole, "form1.pdf 1+2", "form2.pdf 3+1"}));
+    EXPECT_EQ(Contents(dir / "out/15.81 Bank.pdf"), "%PDF-1.7 part\n%%EOF\n");
+
+    // The warm office fails halfway: the part it wrote is not kept, and each part is made from
+    // its own document.
+    std::vector<std::string> single;
+    options.warmParts = [](const std::string&, const std::vector<PdfPages>& parts, bool) {
+        std::ofstream(parts[0].pdf) << "%PDF-1.7 half\n%%EOF\n";
+        return false;
+    };
+    options.warm = [&single](const std::string& document, const std::string& pdf, bool) {
+        single.push_back(fs::path(document).filename().string());
+        std::ofstream(pdf) << "%PDF-1.7 own\n%%EOF\n";
+        return true;
+    };
+    EXPECT_EQ(ConvertToPdf(jobs, options, noOneShot), (std::vector<bool>{true, true}));
+    EXPECT_EQ(single, (std::vector<std::string>{"form1.rtf", "form2.rtf"}));
+    EXPECT_EQ(Contents(dir / "out/15.8 Guardian's Account.pdf"), "%PDF-1.7 own\n%%EOF\n");
+    EXPECT_EQ(OutFiles(), (std::vector<std::string>{"15.8 Guardian's Account.pdf", "15.81 Bank.pdf"}))
+        << "no scratch stays";
 }
 
 struct FailureCase {

@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ProgramSettingsFade,
 TEST(ProgramSettings, WritesCrLfLinesAndKeepsLinesItDoesNotKnow) {
     ProgramSettings s = ParseProgramSettings("Later=abc\r\nPageFade=1\r\n");
     s.pageFade = false;
-    EXPECT_EQ(FormatProgramSettings(s), "PageFade=0\r\nRecoveryMinutes=2\r\nPdfA=0\r\nWarmOffice=1\r\nPaperPane=0\r\nPaperForm=0\r\n"
+    EXPECT_EQ(FormatProgramSettings(s), "PageFade=0\r\nRecoveryMinutes=2\r\nPdfA=0\r\nPdfAuthor=guardian\r\nWarmOffice=1\r\nPaperPane=0\r\nPaperForm=0\r\n"
                                         "AccountDueDays=60\r\nCalendarAlarmDays=14\r\nDueReminder=1\r\nLater=abc\r\n");
 }
 
@@ -38,6 +38,18 @@ TEST(ProgramSettings, ThePdfAChoiceIsKept) {
     s.pdfA = true;
     EXPECT_TRUE(ParseProgramSettings(FormatProgramSettings(s)).pdfA);
     EXPECT_FALSE(ParseProgramSettings("PdfA=off\r\n").pdfA);
+}
+
+TEST(ProgramSettings, ThePdfAuthorChoiceIsKept) {
+    EXPECT_FALSE(ParseProgramSettings("").pdfAuthorAttorney);  // the guardian unless chosen
+    ProgramSettings s;
+    s.pdfAuthorAttorney = true;
+    EXPECT_TRUE(ParseProgramSettings(FormatProgramSettings(s)).pdfAuthorAttorney);
+    EXPECT_FALSE(ParseProgramSettings("PdfAuthor=attorney\r\nPdfAuthor=guardian\r\n").pdfAuthorAttorney);
+    // An unknown value keeps the default, and is not written back beside it.
+    const ProgramSettings unknown = ParseProgramSettings("PdfAuthor=clerk\r\n");
+    EXPECT_FALSE(unknown.pdfAuthorAttorney);
+    EXPECT_EQ(FormatProgramSettings(unknown).find("clerk"), std::string::npos);
 }
 
 TEST(ProgramSettings, TheWarmOfficeAndThePaperPaneAreKept) {

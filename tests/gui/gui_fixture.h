@@ -68,7 +68,8 @@ public:
         inputs.pop_front();
         return v;
     }
-    std::optional<QString> ChooseFolder(QWidget*, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> chosenFolder;  // what a folder chooser returns (none: cancelled)
+    std::optional<QString> ChooseFolder(QWidget*, const QString&, const QString&) override { return chosenFolder; }
     void ShowError(QWidget*, const ErrorReport& report) override { errors.push_back(report); }
     void Inform(QWidget*, const QString&, const QString& text) override { notices.push_back(text); }
     std::vector<QString> warnings;

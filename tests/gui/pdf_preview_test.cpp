@@ -7,6 +7,8 @@
 #include "output/print_preview.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPdfView>
 #include <QProcess>
 #include <QRegularExpression>
@@ -98,6 +100,46 @@ private slots:
         QVERIFY(win->statusBar()->currentMessage().contains("Müller filing.pdf"));
         QVERIFY(PagesOf(pdf) > 1);
         QVERIFY(!win->findChild<QWidget*>("pdfProgress"));
+    }
+
+    void saveAsPdfOneFilePerFormListsTheFilesWritten() {
+        if (!HaveLibreOffice()) QSKIP("LibreOffice or poppler missing");
+        Start();
+        // A case number a file name cannot hold as it is, typed on General Information.
+        auto* caseNumber = win->pnlMainForm()->findChild<QLineEdit*>("edtCaseno");
+        QVERIFY(caseNumber);
+        caseNumber->setText("2026/GA 7");
+        prompts->printSelection = [](TfrmSelectedForms& d) {
+            d.SetChecked(2, true);
+            d.SetChecked(13, true);
+            d.SetPerForm(true);
+            d.cbtnSavePdfClick();
+            return true;
+        };
+        const QString folder = box->dir.path() + "/filing";
+        QDir().mkpath(folder);
+        prompts->chosenFolder = folder;
+        QStringList listed;
+        prompts->exec = [&listed](QDialog& d) {
+            if (auto* list = d.findChild<QListWidget*>("lstFiles"))
+                for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+            return 1;
+        };
+        win->SendToWordProcessor();
+        QVERIFY(win->RunningPdf());
+        win->RunningPdf()->Wait();
+        QCoreApplication::processEvents();
+        QVERIFY2(prompts->errors.empty(), prompts->errors.empty() ? "" : prompts->errors[0].detail.c_str());
+        QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(names.size(), 2);
+        for (const QString& n : names) QVERIFY2(n.startsWith("2026-GA 7 "), qPrintable(n));
+        QCOMPARE(listed, names);
+        // The two files hold the pages of the one-file PDF of the same forms.
+        const QString batchPdf = box->dir.path() + "/batch.pdf";
+        QProcess batch;
+        batch.start(TLW_BIN_DIR "/tallowby-batch", {"pdf", client, batchPdf, "--items", "2,13"});
+        QVERIFY(batch.waitForFinished(180000));
+        QCOMPARE(PagesOf(QDir(folder).filePath(names[0])) + PagesOf(QDir(folder).filePath(names[1])), PagesOf(batchPdf));
     }
 
     void previewShowsTheJobsPagesAndSavesItsPdf() {

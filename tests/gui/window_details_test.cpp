@@ -264,6 +264,29 @@ private slots:
         Start();
         QVERIFY(!win->CurrentProgramSettings().pageFade);
     }
+
+    void theAuthorOfPdfsIsChosenInPreferencesAndKept() {
+        Start();
+        QVERIFY(!win->CurrentProgramSettings().pdfAuthorAttorney);  // the guardian unless chosen
+        int shown = -1;
+        prompts->exec = [&shown](QDialog& d) {
+            auto* dlg = qobject_cast<TfrmPreferenceDlg*>(&d);
+            if (!dlg) return 0;
+            shown = dlg->cboPdfAuthor->currentIndex();
+            dlg->cboPdfAuthor->setCurrentIndex(1);  // the attorney
+            return 1;
+        };
+        win->PreferencesClick();
+        QCOMPARE(shown, 0);
+        QVERIFY(win->CurrentProgramSettings().pdfAuthorAttorney);
+        win->close();
+        win.reset();
+        QVERIFY(ReadProgramSettings((box->home + "/Merrowdale/TLW6/tallowby.ini").toStdString()).pdfAuthorAttorney);
+        Start();
+        QVERIFY(win->CurrentProgramSettings().pdfAuthorAttorney);
+        win->PreferencesClick();
+        QCOMPARE(shown, 1);  // the dialog shows the choice kept
+    }
 };
 
 QTEST_MAIN(WindowDetailsTest)

@@ -5,6 +5,7 @@ Usage: office_converter_test.py CONVERTER   (exits 77, skipped, without an offic
 """
 import os
 import queue
+import re
 import shutil
 import subprocess
 import sys
@@ -63,6 +64,17 @@ class Converter:
         self.proc.stdin.flush()
         return self.line()
 
+    def parts(self, document, pairs):
+        self.send("parts 0 %s\t%s\n" % (document, "\t".join("%s\t%s" % pair for pair in pairs)))
+        return self.line()
+
+    def send(self, text):
+        self.proc.stdin.write(text)
+        self.proc.stdin.flush()
+
+    def answer(self):
+        return self.line()
+
     def end_input(self, limit=30):
         self.proc.stdin.close()
         try:
@@ -115,6 +127,28 @@ class OfficeConverterTest(unittest.TestCase):
         self.assertFalse(os.path.exists(self.pdf("damaged.pdf")))
         self.assertEqual(self.converter.convert(self.rtf, self.pdf("after.pdf")), "ok")
         self.assert_pdf(self.pdf("after.pdf"))
+
+    def test_parts_of_one_document_become_pdfs_of_their_pages(self):
+        three = os.path.join(self.work, "three.rtf")
+        with open(three, "w", encoding="ascii") as f:
+            f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Inventory\\page Account sheet 1\\page"
+                    " Account sheet 2\\par}")
+        said = self.converter.parts(three, [(self.pdf("inventory.pdf"), "1-1"), (self.pdf("account.pdf"), "2-3")])
+        self.assertEqual(said, "ok")
+        self.assertEqual(self.pages(self.pdf("inventory.pdf")), 1)
+        self.assertEqual(self.pages(self.pdf("account.pdf")), 2)
+
+    def test_a_parts_request_without_a_range_fails_and_the_next_one_converts(self):
+        for fields in ([self.pdf("x.pdf"), "2-1"], [self.pdf("x.pdf"), "one"], [self.pdf("x.pdf")]):
+            self.converter.send("parts 0 %s\t%s\n" % (self.rtf, "\t".join(fields)))
+            said = self.converter.answer()
+            self.assertTrue(said.startswith("fail "), said)
+        self.assertFalse(os.path.exists(self.pdf("x.pdf")))
+        self.assertEqual(self.converter.convert(self.rtf, self.pdf("after.pdf")), "ok")
+
+    def pages(self, path):
+        with open(path, "rb") as f:
+            return len(re.findall(rb"/Type\s*/Page[^s]", f.read()))
 
     def test_end_of_input_ends_the_office_and_leaves_nothing(self):
         self.assertTrue(self.converter.sockets, "the office's pipe sockets are named")

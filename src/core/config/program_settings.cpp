@@ -51,6 +51,8 @@ ProgramSettings ParseProgramSettings(std::string_view text) {
         } else if (name == "PdfA") {
             const int on = Switch(value);
             if (on >= 0) s.pdfA = on == 1;
+        } else if (name == "PdfAuthor") {
+            if (value == "guardian" || value == "attorney") s.pdfAuthorAttorney = value == "attorney";
         } else if (name == "WarmOffice" || name == "PaperPane") {
             const int on = Switch(value);
             if (on >= 0) (name == "WarmOffice" ? s.warmOffice : s.paperPane) = on == 1;
@@ -93,6 +95,7 @@ std::string FormatProgramSettings(const ProgramSettings& settings) {
     std::string out = std::string("PageFade=") + (settings.pageFade ? "1" : "0") + "\r\n";
     out += "RecoveryMinutes=" + std::to_string(settings.recoveryMinutes) + "\r\n";
     out += std::string("PdfA=") + (settings.pdfA ? "1" : "0") + "\r\n";
+    out += std::string("PdfAuthor=") + (settings.pdfAuthorAttorney ? "attorney" : "guardian") + "\r\n";
     out += std::string("WarmOffice=") + (settings.warmOffice ? "1" : "0") + "\r\n";
     out += std::string("PaperPane=") + (settings.paperPane ? "1" : "0") + "\r\n";
     out += "PaperForm=" + std::to_string(settings.paperForm) + "\r\n";

@@ -17,6 +17,8 @@ struct ProgramSettings {
     // 1 to 60); 0 turns the copies off.
     int recoveryMinutes = 2;
     bool pdfA = false;  // "PdfA": a saved or previewed PDF is made as PDF/A (the last choice)
+    // "PdfAuthor": whose name a PDF gives as its author, "guardian" or "attorney".
+    bool pdfAuthorAttorney = false;
     // "WarmOffice": a headless office is kept running beside the window for fast PDFs.
     bool warmOffice = true;
     bool paperPane = false;  // "PaperPane": the printed form is shown beside the page

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 namespace tlw {
 
@@ -109,6 +110,16 @@ std::string FindOfficeProgram() {
     return {};
 }
 
+std::string PdfFilterOptions(bool pdfa) {
+    // Tagged for a screen reader, with the outline of the document's headings, identified as
+    // PDF/UA; as PDF/A-2b on request (the two combine).
+    std::string options = R"({"UseTaggedPDF":{"type":"boolean","value":"true"},)"
+                          R"("ExportBookmarks":{"type":"boolean","value":"true"},)"
+                          R"("PDFUACompliance":{"type":"boolean","value":"true"})";
+    if (pdfa) options += R"(,"SelectPdfVersion":{"type":"long","value":"2"})";
+    return options + "}";
+}
+
 std::vector<std::string> PdfConversionCommand(const std::string& office, const std::string& profileDir,
                                               const std::string& outDir, bool pdfa,
                                               const std::vector<std::string>& documents) {
@@ -117,8 +128,7 @@ std::vector<std::string> PdfConversionCommand(const std::string& office, const s
                                      "--headless",
                                      "--norestore",
                                      "--convert-to",
-                                     pdfa ? R"(pdf:writer_pdf_Export:{"SelectPdfVersion":{"type":"long","value":"2"}})"
-                                          : "pdf:writer_pdf_Export",
+                                     "pdf:writer_pdf_Export:" + PdfFilterOptions(pdfa),
                                      "--outdir",
                                      outDir};
     argv.insert(argv.end(), documents.begin(), documents.end());
@@ -173,6 +183,14 @@ std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions
         // write-protected file, a device, a FIFO or a file another program has open.
         const auto putInPlace = [&](size_t i, const fs::path& made) {
             const std::string target = ResolvedPath(jobs[i].pdf);
+            if (jobs[i].finish) {
+                // A PDF the office program wrote in a way the outline cannot be added to is
+                // still the document: it is kept, and the caller told.
+                std::string why;
+                const PdfProperties* properties = jobs[i].properties ? &*jobs[i].properties : nullptr;
+                if (!FinishPdf(made.string(), jobs[i].outline, properties, &why) && options.unfinished)
+                    options.unfinished(jobs[i].pdf, why);
+            }
             if (!FlushFile(made)) {
                 ReportError(21535, jobs[i].pdf + " (it cannot be flushed to disk)");
                 return;
@@ -195,10 +213,36 @@ std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions
             }
             written[i] = true;
         };
+        const auto madeOf = [&](size_t i) { return scratch.path / (fs::path(jobs[i].document).stem().string() + ".pdf"); };
+        // The parts of one whole, through the warm office from one read of the whole.
+        std::set<size_t> done;
+        if (options.warmParts) {
+            std::map<std::string, std::vector<size_t>> byWhole;
+            for (size_t i : indices)
+                if (!jobs[i].whole.empty() && jobs[i].firstPage > 0 && jobs[i].pageCount > 0)
+                    byWhole[jobs[i].whole].push_back(i);
+            for (const auto& [whole, parts] : byWhole) {
+                std::vector<PdfPages> pages;
+                for (size_t i : parts) pages.push_back({madeOf(i).string(), jobs[i].firstPage, jobs[i].pageCount});
+                const bool made = options.warmParts(fs::absolute(whole).string(), pages, options.pdfa) &&
+                                  std::all_of(parts.begin(), parts.end(),
+                                              [&](size_t i) { return LooksLikePdf(madeOf(i).string()); });
+                for (size_t i : parts) {
+                    std::error_code ec;
+                    if (!made) fs::remove(madeOf(i), ec);  // a partial set: each part again on its own
+                }
+                if (!made) continue;
+                for (size_t i : parts) {
+                    putInPlace(i, madeOf(i));
+                    done.insert(i);
+                }
+            }
+        }
         // The warm office first; whatever it does not make goes to the one-shot run.
         std::vector<size_t> cold;
         for (size_t i : indices) {
-            const fs::path made = scratch.path / (fs::path(jobs[i].document).stem().string() + ".pdf");
+            if (done.count(i)) continue;
+            const fs::path made = madeOf(i);
             if (options.warm && options.warm(fs::absolute(jobs[i].document).string(), made.string(), options.pdfa) &&
                 LooksLikePdf(made.string())) {
                 putInPlace(i, made);

@@ -5,9 +5,11 @@
 #pragma once
 
 #include "errors/report_error.h"
+#include "output/pdf_filing.h"
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,14 @@ using ProcessRunner =
 // libreoffice on PATH, else its usual install folders. Empty when there is none.
 std::string FindOfficeProgram();
 
+// A page range of a document written as a PDF of its own: pages firstPage (1 = the first) to
+// firstPage + pageCount - 1.
+struct PdfPages {
+    std::string pdf;
+    int firstPage = 1;
+    int pageCount = 1;
+};
+
 struct PdfOptions {
     bool pdfa = false;                               // PDF/A-2b
     std::chrono::milliseconds limit{std::chrono::seconds(120)};  // for the whole run
@@ -41,6 +51,13 @@ struct PdfOptions {
     // (PDF/A-2b when pdfa) at the given path and returns true, or returns false, and the
     // document is then converted by a one-shot run of the office program as usual.
     std::function<bool(const std::string& document, const std::string& pdf, bool pdfa)> warm;
+    // The warm office for the parts of one document (a set saved one file per form): reads
+    // `whole` once and writes each part's pages as its own PDF; true when every part was
+    // written. Otherwise the parts go the way of single documents (warm, then one-shot).
+    std::function<bool(const std::string& whole, const std::vector<PdfPages>& parts, bool pdfa)> warmParts;
+    // Told of a PDF for filing written without its bookmarks, and why (an office program that
+    // writes its PDFs in a form the outline cannot be added to).
+    std::function<void(const std::string& pdf, const std::string& why)> unfinished;
 };
 
 // One document to convert and the PDF it becomes. Within one conversion the documents'
@@ -48,7 +65,27 @@ struct PdfOptions {
 struct PdfJob {
     std::string document;
     std::string pdf;
+    // A PDF for filing: the outline added and the program named as producer once the office
+    // program has written it (a PDF where that fails is put in place as it is, and
+    // PdfOptions::unfinished told).
+    bool finish = false;
+    std::vector<PdfBookmark> outline{};
+    // A part of a larger document (a set saved one file per form): `document` is this part
+    // as a document of its own, and `whole` the document of the whole set, of which this PDF
+    // holds pageCount pages from firstPage (1 = the first). The warm office writes every part
+    // of one whole from a single read of it; otherwise each part's own document is converted.
+    std::string whole{};
+    int firstPage = 0;
+    int pageCount = 0;
+    // The properties the PDF gives, written over those the office program took from the
+    // document (a part read from the whole would otherwise give the whole's).
+    std::optional<PdfProperties> properties{};
 };
+
+// The options of the office program's PDF export, as its command line takes them (JSON):
+// a tagged PDF with bookmarks, identified as PDF/UA, and PDF/A-2b when pdfa. The warm
+// office's converter sets the same.
+std::string PdfFilterOptions(bool pdfa);
 
 // The office program's command line for one run over the documents, writing into outDir.
 std::vector<std::string> PdfConversionCommand(const std::string& office, const std::string& profileDir,

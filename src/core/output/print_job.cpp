@@ -133,7 +133,22 @@ bool PrintJob::MergePage(int page, int copy, std::string& document, bool first) 
 }
 
 bool PrintJob::Assemble(const std::set<int>& rows, std::string& document) {
+    std::vector<FormDocument> forms;
+    if (!AssembleRows(rows, false, forms)) return false;
+    document = std::move(forms.front().document);
+    return true;
+}
+
+bool PrintJob::AssembleEach(const std::set<int>& rows, std::vector<FormDocument>& forms) {
+    std::vector<FormDocument> assembled;
+    if (!AssembleRows(rows, true, assembled)) return false;
+    forms = std::move(assembled);
+    return true;
+}
+
+bool PrintJob::AssembleRows(const std::set<int>& rows, bool eachRow, std::vector<FormDocument>& forms) {
     pages_.clear();
+    rowsMerged_.clear();
     loaded_.clear();
     const bool anyChecked = std::any_of(rows.begin(), rows.end(), [](int r) { return r >= 1 && r <= 51; });
     if (!anyChecked) {
@@ -141,7 +156,7 @@ bool PrintJob::Assemble(const std::set<int>& rows, std::string& document) {
         return false;
     }
     if (hooks_.recalculate) hooks_.recalculate();
-    std::string assembled;
+    std::vector<FormDocument> assembled;
     bool first = true;
     for (int row = 1; row <= 51; ++row) {
         const JobRow* r = JobRowByNumber(row);
@@ -155,18 +170,25 @@ bool PrintJob::Assemble(const std::set<int>& rows, std::string& document) {
             if (hooks_.countPrintoutPages) hooks_.countPrintoutPages(78);
             for (const PrintedPage& pc : PagesOfRow(store_, 51)) pageCopies.push_back(pc);
         }
+        if (pageCopies.empty()) continue;
+        if (assembled.empty() || eachRow) {
+            assembled.push_back({row, {}, {}});
+            first = true;
+        }
         for (const PrintedPage& pc : pageCopies) {
             if (pc.page >= 75 && hooks_.buildPrintoutCopy) hooks_.buildPrintoutCopy(pc.page, pc.copy);
-            if (!MergePage(pc.page, pc.copy, assembled, first)) return false;
+            if (!MergePage(pc.page, pc.copy, assembled.back().document, first)) return false;
             first = false;
             pages_.push_back(pc);
+            assembled.back().pages.push_back(pc);
         }
+        rowsMerged_.emplace_back(row, static_cast<int>(pageCopies.size()));
     }
-    if (first) {
+    if (assembled.empty()) {
         ReportError(23050, "the checked forms have no pages");
         return false;
     }
-    document = std::move(assembled);
+    forms = std::move(assembled);
     return true;
 }
 

@@ -49,6 +49,19 @@ public:
     // `document` is then left as it was.
     bool Assemble(const std::set<int>& rows, std::string& document);
 
+    // As Assemble, but each checked row (with the exhibit it carries) becomes a document of
+    // its own, in job order: the set saved one file per form. The pages are those Assemble
+    // merges, in the same order. False, reported, as Assemble; `forms` is then left as it was.
+    struct FormDocument {
+        int row = 0;
+        std::string document;
+        std::vector<PrintedPage> pages;
+    };
+    bool AssembleEach(const std::set<int>& rows, std::vector<FormDocument>& forms);
+
+    // The rows the last Assemble merged, in order, and how many page copies each gave.
+    const std::vector<std::pair<int, int>>& RowsMerged() const { return rowsMerged_; }
+
     // Merges just these page copies, in order, without the recalculation pass (the caller
     // has just run it): one form as the window shows it. False, reported, as Assemble.
     bool AssemblePages(const std::vector<PrintedPage>& pages, std::string& document);
@@ -68,6 +81,8 @@ private:
     };
     const LoadedTemplate* Load(int layoutPage);
     bool MergePage(int page, int copy, std::string& document, bool first);
+    bool AssembleRows(const std::set<int>& rows, bool eachRow, std::vector<FormDocument>& forms);
+    std::vector<std::pair<int, int>> rowsMerged_;
     std::map<int, LoadedTemplate> loaded_;
     std::string scratch_;
 

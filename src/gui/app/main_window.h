@@ -11,6 +11,7 @@
 #include "app/window_settings.h"
 #include "config/program_settings.h"
 #include "config/settings.h"
+#include "output/pdf_filing.h"
 #include "output/rtf_merge.h"
 #include "platform/platform.h"
 #include "output/pdf_task.h"
@@ -226,6 +227,8 @@ public:
     // The installed templates' blanks, read once; nullptr (reported) when they cannot be read.
     const BlankCatalogue* Catalogue(bool report);
     void SaveJobAsPdf(bool pdfa);
+    // PDFs for filing: each checked form into a PDF of its own, in a folder the user picks.
+    void SaveFormsAsPdfs(const std::set<int>& rows, bool pdfa);
     void PreviewJob(bool pdfa);
     PdfTask* RunningPdf() const { return pdfTask_; }
     TfrmPrintPreview* Preview() const { return preview_; }
@@ -367,6 +370,7 @@ private:
     QString lastPdfFile_;
     class TWorksheetWindow* openWorksheet_ = nullptr;
     std::string printDocument_;  // the last assembled document, kept between prints
+    std::vector<PrintedForm> printedForms_;  // its forms and their sheets (the PDF's outline)
     MergeState mergeState_;      // the font size carried from page to page and print to print
     QString lastPrintFile_;
     std::vector<ErrorReport> barReports_;
@@ -466,6 +470,11 @@ private:
     int normalWidth_ = 0;                                 // the window's width at scale 100 %
     // A PDF being made in the background, its place in the status bar, and the preview.
     void StartPdfTask(const QString& pdf, bool pdfa, std::function<void(PdfTask&)> done);
+    // Converts the jobs in the background (status bar, Cancel); done gets the task when any
+    // PDF was written.
+    void RunPdfJobs(std::vector<PdfJob> jobs, bool pdfa, std::function<void(PdfTask&)> done);
+    // Names the PDFs written without their bookmarks, when there are any.
+    void TellUnfinished(const PdfTask& task);
     // The paper pane beside the page (paper_commands.cpp).
     void SetUpPaperPane();
     void TogglePaperPane();

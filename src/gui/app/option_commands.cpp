@@ -15,6 +15,7 @@
 #include "util/clock.h"
 
 #include <QSpinBox>
+#include <QComboBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -378,6 +379,7 @@ void TfrmMain::PreferencesClick() {
     dlg.spnDueDays->setValue(settings_->Program().accountDueDays);
     dlg.cbxDueReminder->setChecked(settings_->Program().dueReminder);
     dlg.spnAlarmDays->setValue(settings_->Program().calendarAlarmDays);
+    dlg.cboPdfAuthor->setCurrentIndex(settings_->Program().pdfAuthorAttorney ? 1 : 0);
     prompts_->Exec(dlg);
     // A folder chosen with Change is taken however the dialog is closed (it has no Cancel).
     settings_->ChangeProgram(
@@ -386,6 +388,7 @@ void TfrmMain::PreferencesClick() {
             p.accountDueDays = dlg.spnDueDays->value();
             p.dueReminder = dlg.cbxDueReminder->isChecked();
             p.calendarAlarmDays = dlg.spnAlarmDays->value();
+            p.pdfAuthorAttorney = dlg.cboPdfAuthor->currentIndex() == 1;
         },
         false);
     if (caseload_) caseload_->SetDueDays(settings_->Program().accountDueDays, settings_->Program().calendarAlarmDays);

@@ -51,6 +51,10 @@ void TfrmMain::SendToWordProcessor(TfrmSelectedForms::Choice preferred) {
         OpenCheckForms(lastCheckedRows_);
         return;
     }
+    if (dialog.Chosen() == TfrmSelectedForms::Choice::SavePdf && dialog.PerFormChecked()) {
+        SaveFormsAsPdfs(lastCheckedRows_, dialog.PdfAChecked());
+        return;
+    }
     if (!AssemblePrintJob(dialog.CheckedRows())) return;
     switch (dialog.Chosen()) {
     case TfrmSelectedForms::Choice::CheckForms: break;
@@ -64,7 +68,7 @@ bool TfrmMain::AssemblePrintJob(const std::set<int>& rows) {
     RecalculatePage(true);
     const PrintFolders printFolders{settings_->Get().rtfFolder, folders_.datFolder};
     if (!PrintSelectedForms(Answers(), Sheets(), mergeState_, printFolders, rows,
-                            FileNamePart(ClientFileName()).toStdString(), printDocument_))
+                            FileNamePart(ClientFileName()).toStdString(), printDocument_, nullptr, &printedForms_))
         return false;  // reported; nothing is written and no word processor starts
     // The print-outs were rebuilt; what is shown stays as the user left it.
     RecalculatePage(false);

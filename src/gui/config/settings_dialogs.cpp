@@ -1,6 +1,7 @@
 #include "config/settings_dialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,7 +59,7 @@ TfrmPreferenceDlg::TfrmPreferenceDlg(const QString& clientFolder, const QString&
     : QDialog(parent) {
     setObjectName("frmPreferenceDlg");
     setWindowTitle("TLW6 Preferences");
-    setFixedSize(519, 381);
+    setFixedSize(519, 411);
     auto* grid = new QGridLayout(this);
     auto* heading = new QLabel("Set default file locations:", this);
     QFont bold = heading->font();
@@ -139,6 +140,14 @@ TfrmPreferenceDlg::TfrmPreferenceDlg(const QString& clientFolder, const QString&
     alarmRow->addWidget(new QLabel("days before (0: no reminder)", this));
     alarmRow->addStretch(1);
     grid->addLayout(alarmRow, r++, 0, 1, 3);
+    auto* authorLabel = new QLabel("Author of &PDFs:", this);
+    cboPdfAuthor = new QComboBox(this);
+    cboPdfAuthor->setObjectName("cboPdfAuthor");
+    cboPdfAuthor->addItems({"The guardian", "The attorney"});
+    cboPdfAuthor->setToolTip("The name a saved PDF gives as its author, from General Information");
+    authorLabel->setBuddy(cboPdfAuthor);
+    grid->addWidget(authorLabel, r, 0);
+    grid->addWidget(cboPdfAuthor, r++, 1);
     auto* close = new QPushButton("Close", this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     grid->addWidget(close, r, 2);

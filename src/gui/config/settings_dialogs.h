@@ -6,6 +6,7 @@
 #include <optional>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QSlider;
@@ -31,6 +32,8 @@ public:
     QSpinBox* spnDueDays = nullptr;
     QCheckBox* cbxDueReminder = nullptr;
     QSpinBox* spnAlarmDays = nullptr;
+    // Whose name a PDF gives as its author: 0 the guardian, 1 the attorney.
+    QComboBox* cboPdfAuthor = nullptr;
     // Change beside a folder asks for another through this (tag 0 client files, 1 previous-
     // version files, 2 temporary files); the label then shows the folder chosen.
     std::function<std::optional<QString>(int tag, const QString& current)> chooseFolder;

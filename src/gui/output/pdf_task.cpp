@@ -5,6 +5,7 @@
 #include "run_process.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QThread>
 #include <QTimer>
 
@@ -12,18 +13,28 @@ namespace tlw::gui {
 
 PdfTask::PdfTask(const QString& document, const QString& pdf, bool pdfa, QObject* parent,
                  std::chrono::milliseconds limit)
-    : QObject(parent), pdf_(pdf) {
+    : PdfTask(std::vector<PdfJob>{{document.toStdString(), pdf.toStdString()}}, pdfa, parent, limit) {}
+
+PdfTask::PdfTask(std::vector<PdfJob> jobs, bool pdfa, QObject* parent, std::chrono::milliseconds limit)
+    : QObject(parent), pdf_(jobs.empty() ? QString() : QString::fromStdString(jobs.front().pdf)) {
     PdfOptions options;
     options.pdfa = pdfa;
     options.limit = limit;
     options.warm = WarmConversion(limit, &cancel_);  // the warm office first, when it runs
-    const std::vector<PdfJob> jobs = {{document.toStdString(), pdf.toStdString()}};
-    worker_ = std::thread([this, jobs, options] {
+    options.warmParts = WarmPartsConversion(limit, &cancel_);
+    // A PDF written without its bookmarks is still the document; the window says so.
+    options.unfinished = [this](const std::string& pdf, const std::string& why) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        workerUnfinished_.push_back(QString::fromStdString(pdf + " (" + why + ")"));
+    };
+    worker_ = std::thread([this, jobs = std::move(jobs), options] {
         std::vector<ErrorReport> failures;
         const auto written = ConvertToPdf(jobs, options, process::Runner(&cancel_), &failures);
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            workerSucceeded_ = !written.empty() && written[0];
+            workerSucceeded_ = !written.empty() && std::all_of(written.begin(), written.end(), [](bool w) { return w; });
+            for (size_t i = 0; i < written.size(); ++i)
+                if (written[i]) workerWritten_.push_back(QString::fromStdString(jobs[i].pdf));
             workerFailures_ = std::move(failures);
         }
         workerDone_ = true;
@@ -53,6 +64,8 @@ void PdfTask::Deliver() {
         std::lock_guard<std::mutex> lock(mutex_);
         succeeded_ = workerSucceeded_;
         failures_ = workerFailures_;
+        written_ = workerWritten_;
+        unfinished_ = workerUnfinished_;
     }
     running_ = false;
     emit finished();

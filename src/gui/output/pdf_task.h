@@ -4,6 +4,7 @@
 #pragma once
 
 #include "errors/report_error.h"
+#include "output/pdf_export.h"
 
 #include <QObject>
 #include <QString>
@@ -23,6 +24,9 @@ public:
     // Starts converting the RTF document into the PDF file (PDF/A-2b when pdfa).
     PdfTask(const QString& document, const QString& pdf, bool pdfa, QObject* parent = nullptr,
             std::chrono::milliseconds limit = std::chrono::seconds(120));
+    // Converts every job (one file per form); Succeeded when every PDF was written, Pdf the first.
+    PdfTask(std::vector<PdfJob> jobs, bool pdfa, QObject* parent = nullptr,
+            std::chrono::milliseconds limit = std::chrono::seconds(120));
     ~PdfTask() override;  // cancels a conversion still running and waits for it
 
     void Cancel();
@@ -31,6 +35,10 @@ public:
     bool Cancelled() const { return cancel_; }
     const std::vector<ErrorReport>& Failures() const { return failures_; }
     const QString& Pdf() const { return pdf_; }
+    // The PDFs written, in the jobs' order.
+    const std::vector<QString>& Written() const { return written_; }
+    // The PDFs written without their bookmarks, each with the reason.
+    const std::vector<QString>& Unfinished() const { return unfinished_; }
     // Waits, handling events, until the conversion ends (tests and closing).
     void Wait();
 
@@ -40,6 +48,10 @@ signals:
 private:
     void Deliver();  // on the window thread, once: the result taken over and finished emitted
     QString pdf_;
+    std::vector<QString> written_;
+    std::vector<QString> workerWritten_;
+    std::vector<QString> unfinished_;
+    std::vector<QString> workerUnfinished_;
     std::atomic<bool> cancel_{false};
     std::atomic<bool> running_{true};
     bool succeeded_ = false;

@@ -93,6 +93,11 @@ TfrmSelectedForms::TfrmSelectedForms(bool wordInstalled, bool forceWord, QWidget
     cbxPdfA->setObjectName("cbxPdfA");
     cbxPdfA->setToolTip("Save as PDF and the preview make an archival PDF (PDF/A-2b), as courts' e-filing often asks");
     buttons->addWidget(cbxPdfA);
+    cbxPerForm = new QCheckBox("One file per &form", this);
+    cbxPerForm->setObjectName("cbxPerForm");
+    cbxPerForm->setToolTip("Save as PDF writes each checked form into a PDF of its own, named after the case number "
+                           "and the form, in a folder you pick");
+    buttons->addWidget(cbxPerForm);
     buttons->addStretch(1);
     cbtnPreview = new QPushButton("Print Pre&view", this);
     cbtnPreview->setObjectName("cbtnPreview");
@@ -209,6 +214,8 @@ void TfrmSelectedForms::ShowBlankCount(int row) {
 
 bool TfrmSelectedForms::PdfAChecked() const { return cbxPdfA->isChecked(); }
 void TfrmSelectedForms::SetPdfA(bool on) { cbxPdfA->setChecked(on); }
+bool TfrmSelectedForms::PerFormChecked() const { return cbxPerForm->isChecked(); }
+void TfrmSelectedForms::SetPerForm(bool on) { cbxPerForm->setChecked(on); }
 
 void TfrmSelectedForms::SetDefaultChoice(Choice choice) {
     cbtnOk->setDefault(choice == Choice::PrintPreview);

@@ -27,6 +27,9 @@ public:
     Choice Chosen() const { return chosen_; }
     bool PdfAChecked() const;
     void SetPdfA(bool on);
+    // Save as PDF writes one file per checked form into a folder the user picks.
+    bool PerFormChecked() const;
+    void SetPerForm(bool on);
     // Makes a command's button the default one (the File menu's Save as PDF opens the dialog
     // with its button ready).
     void SetDefaultChoice(Choice choice);
@@ -51,6 +54,7 @@ public:
     QPushButton* cbtnSavePdf = nullptr;
     QPushButton* cbtnPreview = nullptr;
     QCheckBox* cbxPdfA = nullptr;
+    QCheckBox* cbxPerForm = nullptr;
     QPushButton* cbtnCheckForms = nullptr;
     std::map<int, QCheckBox*> boxes;  // by job-order row
 

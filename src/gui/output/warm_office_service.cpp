@@ -74,6 +74,18 @@ std::function<bool(const std::string&, const std::string&, bool)> WarmConversion
     };
 }
 
+std::function<bool(const std::string&, const std::vector<PdfPages>&, bool)> WarmPartsConversion(
+    std::chrono::milliseconds limit, const std::atomic<bool>* cancel) {
+    auto office = Get();
+    if (!office) return nullptr;
+    limit = std::min<std::chrono::milliseconds>(limit, std::chrono::seconds(30));
+    return [office, limit, cancel](const std::string& whole, const std::vector<PdfPages>& parts, bool pdfa) {
+        std::vector<process::WarmOffice::PdfPart> asked;
+        for (const PdfPages& p : parts) asked.push_back({p.pdf, p.firstPage, p.pageCount});
+        return office->ConvertParts(whole, asked, pdfa, limit, nullptr, cancel);
+    };
+}
+
 void EndWarmOffice() {
     std::shared_ptr<process::WarmOffice> ending;
     {

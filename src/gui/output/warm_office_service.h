@@ -23,6 +23,9 @@ process::WarmOffice* TheWarmOffice();
 // The hook for the core's PDF conversion: the warm office when it is on (null when off).
 std::function<bool(const std::string&, const std::string&, bool)> WarmConversion(std::chrono::milliseconds limit,
                                                                              const std::atomic<bool>* cancel = nullptr);
+// The same for the parts of one document (a set saved one file per form).
+std::function<bool(const std::string&, const std::vector<PdfPages>&, bool)> WarmPartsConversion(
+    std::chrono::milliseconds limit, const std::atomic<bool>* cancel = nullptr);
 // Ends it now (the program ends).
 void EndWarmOffice();
 
