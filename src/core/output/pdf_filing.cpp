@@ -41,33 +41,10 @@ std::string FormNumber(const std::string& caption) {
     return first;
 }
 
-// Decodes UTF-8 into code points; a broken sequence gives U+FFFD.
-std::vector<char32_t> CodePoints(std::string_view text) {
-    std::vector<char32_t> out;
-    for (size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            const auto d = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            if ((d & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        out.push_back(ok ? cp : 0xFFFD);
-        i += ok ? static_cast<size_t>(extra) + 1 : 1;
-    }
-    return out;
-}
-
 std::string RtfText(const std::string& utf8) {
     std::string out;
-    for (char32_t cp : CodePoints(utf8)) {
+    char buf[24];
+    for (char32_t cp : DecodeUtf8(utf8)) {
         if (cp == '\\' || cp == '{' || cp == '}') {
             out += '\\';
             out += static_cast<char>(cp);
@@ -75,28 +52,14 @@ std::string RtfText(const std::string& utf8) {
             out += ' ';
         } else if (cp < 0x80) {
             out += static_cast<char>(cp);
-        } else {
-            std::string utf8One;
-            // Back to UTF-8 for the cp1252 table.
-            if (cp < 0x800) {
-                utf8One += static_cast<char>(0xC0 | (cp >> 6));
-                utf8One += static_cast<char>(0x80 | (cp & 0x3F));
-            } else if (cp < 0x10000) {
-                utf8One += static_cast<char>(0xE0 | (cp >> 12));
-                utf8One += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-                utf8One += static_cast<char>(0x80 | (cp & 0x3F));
-            }
-            const std::string cp1252 = utf8One.empty() ? std::string() : Utf8ToCp1252(utf8One);
-            char buf[24];
-            if (cp1252.size() == 1 && static_cast<unsigned char>(cp1252[0]) >= 0x80 &&
-                Cp1252ToUtf8(cp1252) == utf8One) {
-                std::snprintf(buf, sizeof buf, "\\'%02x", static_cast<unsigned char>(cp1252[0]));
-            } else if (cp < 0x10000) {
-                std::snprintf(buf, sizeof buf, "\\u%d?", static_cast<int>(static_cast<int16_t>(cp)));
-            } else {
-                std::snprintf(buf, sizeof buf, "?");
-            }
+        } else if (const int byte = Cp1252ByteOf(cp); byte >= 0x80) {
+            std::snprintf(buf, sizeof buf, "\\'%02x", byte);
             out += buf;
+        } else if (cp < 0x10000) {
+            std::snprintf(buf, sizeof buf, "\\u%d?", static_cast<int>(static_cast<int16_t>(cp)));
+            out += buf;
+        } else {
+            out += '?';
         }
     }
     return out;
@@ -280,7 +243,7 @@ std::vector<std::string> References(std::string_view array) {
 std::string PdfText(const std::string& utf8) {
     std::string out = "<FEFF";
     char buf[8];
-    for (char32_t cp : CodePoints(utf8)) {
+    for (char32_t cp : DecodeUtf8(utf8)) {
         if (cp >= 0x10000) {
             const char32_t v = cp - 0x10000;
             std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(0xD800 + (v >> 10)));
@@ -292,24 +255,6 @@ std::string PdfText(const std::string& utf8) {
         out += buf;
     }
     return out + ">";
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // Reads a PDF text string back as UTF-8: (...) with its escapes (bytes taken as Latin-1,
@@ -616,8 +561,8 @@ bool FinishPdf(const std::string& path, const std::vector<PdfBookmark>& outline,
     std::string officeProducer;
     Entries trailer = pdf.Trailer();
     const std::string* infoRef = Find(trailer, "/Info");
-    std::optional<long> infoNumber = infoRef ? RefNumber(*infoRef) : std::nullopt;
-    std::optional<Entries> info = infoNumber ? pdf.Dictionary(*infoNumber) : std::nullopt;
+    long infoNumber = infoRef ? RefNumber(*infoRef).value_or(0) : 0;  // 0: none
+    std::optional<Entries> info = infoNumber > 0 ? pdf.Dictionary(infoNumber) : std::nullopt;
     if (info)
         if (const std::string* p = Find(*info, "/Producer")) officeProducer = ReadPdfText(*p);
     if (properties) {
@@ -625,7 +570,7 @@ bool FinishPdf(const std::string& path, const std::vector<PdfBookmark>& outline,
         if (!info) {
             info = Entries{};
             infoNumber = next++;
-            Set(trailer, "/Info", std::to_string(*infoNumber) + " 0 R");
+            Set(trailer, "/Info", std::to_string(infoNumber) + " 0 R");
         }
         for (const auto& [key, text] : {std::pair{"/Title", &properties->title}, {"/Author", &properties->author},
                                         {"/Subject", &properties->subject}, {"/Keywords", &properties->keywords}}) {
@@ -670,7 +615,7 @@ bool FinishPdf(const std::string& path, const std::vector<PdfBookmark>& outline,
         }
     }
     if (producerWritable) Set(*info, "/Producer", PdfText(producer));
-    if (producerWritable || properties) objects.emplace_back(*infoNumber, FormatDictionary(*info));
+    if ((producerWritable || properties) && info && infoNumber > 0) objects.emplace_back(infoNumber, FormatDictionary(*info));
     objects.emplace_back(pdf.Root(), FormatDictionary(*catalog));
 
     std::string update = pdf.Bytes();
