@@ -4,7 +4,9 @@
 // fresh profile, which is all the end-to-end path should cost (within 1.1 times). And ten
 // clients through one batch call beside ten batch calls (within 0.7 times). And PDFs for
 // filing through the warm office: the sample client one file per form beside the one-file PDF
-// of the same forms (the counter "ratio" of BM_FilingPerFormWarm; goal: 1.3 times at most).
+// of the same forms (the counter "ratio" of BM_FilingPerFormWarm; goal: 1.3 times at most),
+// for an account's filing (three forms) and for every form (49 files, where each file's own
+// share of the office's PDF writer, some 10 ms, adds up).
 #include "files/client_file.h"
 #include "output/pdf_export.h"
 #include "output/pdf_filing.h"
@@ -18,7 +20,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <unistd.h>
 
 #ifndef TLW_BIN_DIR
@@ -104,12 +108,17 @@ PdfOptions WarmOptions() {
     return options;
 }
 
-double oneFileSeconds = 0;  // the mean of BM_FilingOneFileWarm, for the ratio
+// The forms of a filing: every form of the sample client (49 forms, 81 pages), or what an
+// account is filed with (15.8, 15.81 and 27.5).
+std::set<int> FilingRows(int64_t which) { return which == 0 ? AllRows() : std::set<int>{11, 12, 37}; }
+const char* const kFilingNames[] = {"every form", "an account's filing"};
+
+std::map<int64_t, double> oneFileSeconds;  // the mean of BM_FilingOneFileWarm per selection, for the ratio
 
 // The whole job as one PDF for filing: properties, outline, tags.
 void BM_FilingOneFileWarm(benchmark::State& state) {
     fs::create_directories(kScratch / "filing-one");
-    Warm();
+    if (!Warm().Running()) state.SkipWithError("no warm office (is office_converter.py beside the benchmark?)");
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         auto store = std::make_unique<TAnswer>();
@@ -118,8 +127,8 @@ void BM_FilingOneFileWarm(benchmark::State& state) {
         MergeState merge;
         std::string document;
         std::vector<PrintedForm> forms;
-        PrintSelectedForms(*store, sheets, merge, InstalledPrintFolders(TLW_BIN_DIR "/"), AllRows(), "demo.gd6",
-                           document, nullptr, &forms);
+        PrintSelectedForms(*store, sheets, merge, InstalledPrintFolders(TLW_BIN_DIR "/"), FilingRows(state.range(0)),
+                           "demo.gd6", document, nullptr, &forms);
         std::vector<std::string> captions;
         for (const PrintedForm& f : forms) captions.push_back(f.caption);
         InsertRtfInfo(document, PropertiesOfForms(*store, captions, PdfAuthor::Guardian));
@@ -131,15 +140,16 @@ void BM_FilingOneFileWarm(benchmark::State& state) {
             process::Runner());
         if (!written[0]) state.SkipWithError("no PDF");
     }
-    oneFileSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                     static_cast<double>(state.iterations());
+    oneFileSeconds[state.range(0)] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                                     static_cast<double>(state.iterations());
+    state.SetLabel(kFilingNames[state.range(0)]);
 }
-BENCHMARK(BM_FilingOneFileWarm)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_FilingOneFileWarm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
 // The same forms, one PDF per form.
 void BM_FilingPerFormWarm(benchmark::State& state) {
     fs::create_directories(kScratch / "filing-each");
-    Warm();
+    if (!Warm().Running()) state.SkipWithError("no warm office (is office_converter.py beside the benchmark?)");
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         auto store = std::make_unique<TAnswer>();
@@ -148,7 +158,8 @@ void BM_FilingPerFormWarm(benchmark::State& state) {
         MergeState merge;
         std::vector<PdfJob> jobs;
         std::string error;
-        PrintFormsForFiling(*store, sheets, merge, InstalledPrintFolders(TLW_BIN_DIR "/"), AllRows(), "demo.gd6",
+        PrintFormsForFiling(*store, sheets, merge, InstalledPrintFolders(TLW_BIN_DIR "/"), FilingRows(state.range(0)),
+                            "demo.gd6",
                             PdfAuthor::Guardian, (kScratch / "filing-each").string(), (kScratch / "filing-each").string(),
                             jobs, &error);
         if (jobs.empty()) state.SkipWithError(("nothing printed: " + error).c_str());
@@ -157,9 +168,10 @@ void BM_FilingPerFormWarm(benchmark::State& state) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                            static_cast<double>(state.iterations());
-    if (oneFileSeconds > 0) state.counters["ratio"] = seconds / oneFileSeconds;
+    if (oneFileSeconds[state.range(0)] > 0) state.counters["ratio"] = seconds / oneFileSeconds[state.range(0)];
+    state.SetLabel(kFilingNames[state.range(0)]);
 }
-BENCHMARK(BM_FilingPerFormWarm)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_FilingPerFormWarm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
 std::vector<std::string> TenClients() {
     std::vector<std::string> clients;
