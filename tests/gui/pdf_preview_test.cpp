@@ -204,6 +204,27 @@ private slots:
         QCOMPARE(QDir(box->dir.path()).entryList({".tallowby-pdf-*"}, QDir::AllEntries | QDir::Hidden).size(), 0);
     }
 
+    void aPdfWithoutItsBookmarksIsKeptAndNamed() {
+        // An office program that writes its PDFs with a cross-reference stream, to which the
+        // outline cannot be added.
+        Start();
+        qputenv("TLW_SOFFICE", Stub(R"(while [ $# -gt 0 ]; do case "$1" in --outdir) out="$2"; shift;; *.rtf) doc="$1";; esac; shift; done
+printf '%%PDF-1.7\n1 0 obj\n<</Type/XRef>>\nstream\nendstream\nendobj\nstartxref\n9\n%%%%EOF\n' > "$out/$(basename "$doc" .rtf).pdf")")
+                                        .toUtf8());
+        Choose(TfrmSelectedForms::Choice::SavePdf);
+        const QString pdf = box->dir.path() + "/plain.pdf";
+        prompts->fileNames.push_back(pdf);
+        win->SendToWordProcessor();
+        QVERIFY(win->RunningPdf());
+        win->RunningPdf()->Wait();
+        QCoreApplication::processEvents();
+        QVERIFY2(prompts->errors.empty(), prompts->errors.empty() ? "" : prompts->errors[0].detail.c_str());
+        QVERIFY(QFile::exists(pdf));
+        QCOMPARE(prompts->notices.size(), size_t(1));
+        QVERIFY2(prompts->notices[0].contains("bookmarks could not be added") && prompts->notices[0].contains(pdf),
+                 qPrintable(prompts->notices[0]));
+    }
+
     void cancelStopsTheConversionAndLeavesNothing() {
         Start();
         qputenv("TLW_SOFFICE", Stub("sleep 300").toUtf8());
