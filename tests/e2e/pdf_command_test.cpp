@@ -1,6 +1,8 @@
 // tallowby-batch pdf end to end: the sample client becomes a PDF (PDF/A on request) through
 // LibreOffice; a converter that fails or hangs leaves no PDF and no scratch file; many clients
 // go through one run, and a damaged one among them is skipped while the others are written.
+#include "shell.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,25 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string output;
-};
-
-Result RunShell(const std::string& command) {
-    Result r;
-    std::array<char, 4096> buf{};
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) r.output.append(buf.data(), n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+using tlw::e2e::Quote;
+using tlw::e2e::Result;
+using tlw::e2e::RunShell;
 
 bool Have(const char* program) { return RunShell(std::string("command -v ") + program).status == 0; }
-
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
 class PdfCommand : public ::testing::Test {
 protected:

@@ -5,6 +5,8 @@
 // name cannot.
 #include "files/client_file.h"
 
+#include "shell.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -24,27 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string output;
-};
+using tlw::e2e::Quote;
+using tlw::e2e::Result;
+using tlw::e2e::RunShell;
 
-Result RunShell(const std::string& command) {
-    Result r;
-    std::array<char, 4096> buf{};
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) r.output.append(buf.data(), n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
-
-std::string Quote(const fs::path& p) {
-    std::string out = "'";
-    for (char c : p.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 bool ToolsPresent() {
     return RunShell("command -v soffice && command -v pdffonts && command -v pdftotext && "
