@@ -53,6 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
         CatalogueCase{21235, "/home/u/out.rtf (Permission denied)", "2123-TransferDocument. This error occurs as TLW6 substitutes text for the variables in the RTF template. This can occur when the RTF has been corrupted and reinstalling TLW6 may fix the problem. /home/u/out.rtf (Permission denied)", "An error occurred during a printing operation. Make sure your printer is ready. "},
         CatalogueCase{21101, "The marker /$51/ on page 5 is beyond the page's fields (0 to 50).", "2110-InsertString. This error occurs as TLW6 substitutes text for the variables in the RTF template. This can occur when the RTF has been corrupted and reinstalling TLW6 should fix the problem. The marker /$51/ on page 5 is beyond the page's fields (0 to 50).", kInstr1},
         CatalogueCase{21011, "The width file /d/DAT/PAGE5.DAT cannot be read: line 2 is not seven numbers.", "2101-ConvertTeens. There was a dollar error on the attorney fee form. The width file /d/DAT/PAGE5.DAT cannot be read: line 2 is not seven numbers.", kInstr1},
+        // A PDF that cannot be made is no printer's fault: its messages carry no instruction.
+        CatalogueCase{21500, "soffice", "2150-PDF. The word processor that converts documents to PDF (LibreOffice) could not be started: soffice", ""},
+        CatalogueCase{21510, "a.rtf", "2151-PDF. The word processor could not convert the document to PDF: a.rtf", ""},
+        CatalogueCase{21520, "120 s", "2152-PDF. The conversion to PDF took too long and was stopped after 120 s", ""},
+        CatalogueCase{21530, "A.pdf", "2153-PDF. The PDF could not be written: A.pdf", ""},
         CatalogueCase{21231, "", "2123-TransferDocument. This error occurs as TLW6 substitutes text for the variables in the RTF template. This can occur when the RTF has been corrupted and reinstalling TLW6 may fix the problem. ", kInstr1}));
 
 TEST(ReportError, GoesToTheInstalledHandlerAndRecorderRestoresThePrevious) {

@@ -149,7 +149,7 @@ TEST_F(PdfExportTest, AReplacedPdfKeepsItsModeAndAWriteProtectedOneStays) {
     EXPECT_EQ(written, (std::vector<bool>{true, false}));
     EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(Contents(locked), "%PDF-1.4 filed with the court\n%%EOF\n");
-    ASSERT_EQ(errors.Codes(), std::vector<int>{21535});
+    ASSERT_EQ(errors.Codes(), std::vector<int>{21530});
     EXPECT_NE(errors.Reports()[0].detail.find("write-protected"), std::string::npos) << errors.Reports()[0].detail;
     EXPECT_EQ(OutFiles(), (std::vector<std::string>{"Kept.pdf", "Locked.pdf"}));
 }
@@ -187,7 +187,7 @@ TEST_F(PdfExportTest, APdfOfTheWarmOfficeIsPutInPlaceByTheSameRules) {
     EXPECT_NE(std::find(asked.begin(), asked.end(), target.string()), asked.end())
         << "the lock is looked for beside the target";
     EXPECT_TRUE(fs::is_fifo(dir / "out/B.pdf")) << "the FIFO is not replaced by a file";
-    ASSERT_EQ(errors.Codes(), std::vector<int>{21535});
+    ASSERT_EQ(errors.Codes(), std::vector<int>{21530});
     EXPECT_NE(errors.Reports()[0].detail.find("is a FIFO, not a regular file"), std::string::npos)
         << errors.Reports()[0].detail;
     EXPECT_EQ(OutFiles(), (std::vector<std::string>{"A.pdf", "B.pdf"})) << "no scratch stays";
@@ -280,21 +280,21 @@ TEST_P(PdfFailureTest, NoPdfUnderTheFinalNameNoScratchAndOneReport) {
     } else {
         ASSERT_EQ(errors.Codes(), std::vector<int>{c.code});
         EXPECT_NE(errors.Reports()[0].detail.find(c.detailHas), std::string::npos) << errors.Reports()[0].detail;
-        EXPECT_EQ(errors.Reports()[0].InstructionDigit(), 5) << "a printing operation";
+        EXPECT_EQ(errors.Reports()[0].InstructionDigit(), 0) << "a PDF is no printer's work: no word of the printer";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, PdfFailureTest,
     ::testing::Values(
-        FailureCase{"exits_with_an_error", ProcessOutcome::Status::Exited, 1, nullptr, 21515, "exit status 1"},
-        FailureCase{"exits_0_without_a_pdf", ProcessOutcome::Status::Exited, 0, nullptr, 21515, "a.rtf"},
-        FailureCase{"leaves_a_file_that_is_no_pdf", ProcessOutcome::Status::Exited, 0, "garbage", 21515, "no PDF"},
+        FailureCase{"exits_with_an_error", ProcessOutcome::Status::Exited, 1, nullptr, 21510, "exit status 1"},
+        FailureCase{"exits_0_without_a_pdf", ProcessOutcome::Status::Exited, 0, nullptr, 21510, "a.rtf"},
+        FailureCase{"leaves_a_file_that_is_no_pdf", ProcessOutcome::Status::Exited, 0, "garbage", 21510, "no PDF"},
         // A full disk or a killed converter: the head of a PDF without its trailer.
         FailureCase{"leaves_a_pdf_cut_before_its_trailer", ProcessOutcome::Status::Exited, 0,
-                    "%PDF-1.7\n1 0 obj << /Type /Catalog", 21515, "no PDF"},
-        FailureCase{"is_stopped_at_the_limit", ProcessOutcome::Status::TimedOut, -1, "garbage", 21525, "3 s: "},
-        FailureCase{"cannot_be_started", ProcessOutcome::Status::NotStarted, -1, nullptr, 21505, "/fake/soffice"},
+                    "%PDF-1.7\n1 0 obj << /Type /Catalog", 21510, "no PDF"},
+        FailureCase{"is_stopped_at_the_limit", ProcessOutcome::Status::TimedOut, -1, "garbage", 21520, "3 s: "},
+        FailureCase{"cannot_be_started", ProcessOutcome::Status::NotStarted, -1, nullptr, 21500, "/fake/soffice"},
         FailureCase{"is_cancelled_by_the_user", ProcessOutcome::Status::Cancelled, -1, "%PDF-1.7\n%%EOF\n", 0, ""}),
     [](const auto& param) { return std::string(param.param.name); });
 

@@ -115,11 +115,11 @@ TEST_P(FailingConverter, ExitsOneWithNoPdfAndNoScratchLeft) {
 INSTANTIATE_TEST_SUITE_P(
     Stubs, FailingConverter,
     ::testing::Values(
-        StubCase{"exits_1", "echo 'Error: source file could not be loaded' >&2; exit 1", "", "21515"},
+        StubCase{"exits_1", "echo 'Error: source file could not be loaded' >&2; exit 1", "", "21510"},
         StubCase{"writes_half_a_pdf_and_fails",
                  "for a in \"$@\"; do case \"$prev\" in --outdir) printf '%%PDF-1.7 half' > \"$a/client.pdf\";; esac; prev=$a; done; exit 1",
                  "", "exit status 1"},
-        StubCase{"hangs_past_the_limit", "sleep 300", "2", "21525"}),
+        StubCase{"hangs_past_the_limit", "sleep 300", "2", "21520"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PdfCommand, ManyClientsInOneRunSkipADamagedOne) {

@@ -198,7 +198,7 @@ private slots:
         QVERIFY(win->RunningPdf());
         win->RunningPdf()->Wait();
         QCoreApplication::processEvents();
-        QCOMPARE(prompts->ErrorCodes(), std::vector<int>{21515});
+        QCOMPARE(prompts->ErrorCodes(), std::vector<int>{21510});
         QVERIFY(QString::fromStdString(prompts->errors[0].detail).contains("could not be loaded"));
         QVERIFY(!QFile::exists(pdf));
         QCOMPARE(QDir(box->dir.path()).entryList({".tallowby-pdf-*"}, QDir::AllEntries | QDir::Hidden).size(), 0);

@@ -158,7 +158,7 @@ std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions
     if (jobs.empty()) return written;
     const std::string office = options.office.empty() ? FindOfficeProgram() : options.office;
     if (office.empty()) {
-        ReportError(21505, "soffice or libreoffice, to convert " + jobs.front().document);
+        ReportError(21500, "soffice or libreoffice, to convert " + jobs.front().document);
         return written;
     }
 
@@ -175,7 +175,7 @@ std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions
         ScratchFolder profile{MakeProcessFolder(fs::temp_directory_path().string(), "tallowby-office-")};
         if (scratch.path.empty() || profile.path.empty()) {
             for (size_t i : indices)
-                ReportError(21535, jobs[i].pdf + " (no scratch folder can be made in " + folder.string() + ")");
+                ReportError(21530, jobs[i].pdf + " (no scratch folder can be made in " + folder.string() + ")");
             continue;
         }
         // A PDF made in the scratch folder put in place as any file is written: through a link
@@ -192,23 +192,23 @@ std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions
                     options.unfinished(jobs[i].pdf, why);
             }
             if (!FlushFile(made)) {
-                ReportError(21535, jobs[i].pdf + " (it cannot be flushed to disk)");
+                ReportError(21530, jobs[i].pdf + " (it cannot be flushed to disk)");
                 return;
             }
             if (options.mayReplace && !options.mayReplace(target)) return;
             std::string why;
             if (!MatchReplacedFile(made.string(), target, &why)) {
-                ReportError(21535, jobs[i].pdf + " (" + why + ")");
+                ReportError(21530, jobs[i].pdf + " (" + why + ")");
                 return;
             }
             std::error_code ec;
             fs::rename(made, target, ec);
             if (ec) {
-                ReportError(21535, jobs[i].pdf + " (" + ec.message() + ")");
+                ReportError(21530, jobs[i].pdf + " (" + ec.message() + ")");
                 return;
             }
             if (!FlushFolder(fs::path(target).parent_path().empty() ? fs::path(".") : fs::path(target).parent_path())) {
-                ReportError(21535, jobs[i].pdf + " (its folder cannot be flushed to disk)");
+                ReportError(21530, jobs[i].pdf + " (its folder cannot be flushed to disk)");
                 return;
             }
             written[i] = true;
@@ -263,13 +263,13 @@ std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions
         case ProcessOutcome::Status::Cancelled:
             return written;  // the user stopped it: nothing to report, nothing more written
         case ProcessOutcome::Status::NotStarted:
-            ReportError(21505, office + ", to convert " + documents.front() +
+            ReportError(21500, office + ", to convert " + documents.front() +
                                    (outcome.output.empty() ? "" : " (" + LastLine(outcome.output) + ")"));
             continue;
         case ProcessOutcome::Status::TimedOut: {
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(options.limit).count();
             for (size_t i : cold)
-                ReportError(21525, std::to_string(seconds) + " s: " + jobs[i].document + " (" + office + ")");
+                ReportError(21520, std::to_string(seconds) + " s: " + jobs[i].document + " (" + office + ")");
             continue;
         }
         case ProcessOutcome::Status::Exited:
@@ -283,7 +283,7 @@ std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions
                                                         : "no PDF was made";
                 const std::string said = LastLine(outcome.output);
                 if (!said.empty()) why += ": " + said;
-                ReportError(21515, jobs[i].document + " (" + office + ", " + why + ")");
+                ReportError(21510, jobs[i].document + " (" + office + ", " + why + ")");
                 continue;
             }
             putInPlace(i, made);

@@ -96,8 +96,8 @@ std::vector<std::string> PdfConversionCommand(const std::string& office, const s
 // folder). Each PDF is written into a hidden scratch folder beside its final name and renamed
 // into place only when it is whole, so a failed, stopped or cancelled conversion never leaves
 // a partial file under the final name, and no scratch file stays behind. Every failure is
-// reported (the office program missing 21505, failing 21515, too slow 21525, a PDF that cannot
-// be put in place 21535; a cancel is not reported). With `failures` given, the reports are
+// reported (the office program missing 21500, failing 21510, too slow 21520, a PDF that cannot
+// be put in place 21530; a cancel is not reported). With `failures` given, the reports are
 // collected there instead (for a caller that converts off the user-interface thread and
 // reports on it). The result holds, per job, whether its PDF was written.
 std::vector<bool> ConvertToPdf(const std::vector<PdfJob>& jobs, const PdfOptions& options,

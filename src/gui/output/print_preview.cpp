@@ -132,7 +132,7 @@ bool TfrmPrintPreview::SavePdf() {
     const auto bytes = ReadWholeFile(pdf_.toStdString());
     std::string error;
     if (!bytes || !WriteFileAtomically(chosen->toStdString(), *bytes, &error)) {
-        ReportError(21535, chosen->toStdString() + " (" + (bytes ? error : "the preview's PDF cannot be read") + ")");
+        ReportError(21530, chosen->toStdString() + " (" + (bytes ? error : "the preview's PDF cannot be read") + ")");
         return false;
     }
     emit pdfSaved(*chosen);
