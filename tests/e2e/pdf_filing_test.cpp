@@ -315,6 +315,23 @@ TEST_F(SampleFiling, AnOddWardAndAnEmptyCaseNumber) {
     EXPECT_EQ(a.Get("pages"), "4");
 }
 
+TEST_F(SampleFiling, WithoutTheWarmOfficeEachFormIsConvertedOnItsOwn) {
+    // The one-shot run converts each form's own document: the same files, pages and titles.
+    const fs::path out = kScratch / "cold";
+    const Result r = RunShell("TLW_WARM_OFFICE=0 " + Batch(Quote(kDemo) + " --per-form --out-dir " + Quote(out) +
+                                                           " --items 11,12"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const auto& [caption, pages] : {std::pair<std::string, int>{"15.8 Guardian's Account", 4},
+                                         {"15.81 Bank Certificate", 1}}) {
+        const PdfReadout a = ReadPdf(out / (kCase + " " + caption + ".pdf"));
+        EXPECT_EQ(a.Get("pages"), std::to_string(pages)) << caption;
+        EXPECT_EQ(a.Get("info.Title"), kWard + ": " + caption);
+        EXPECT_EQ(a.Get("xmp.dc:title"), a.Get("info.Title"));
+        ASSERT_FALSE(a.outline.empty());
+        EXPECT_EQ(a.outline[0].title, caption);
+    }
+}
+
 TEST_F(SampleFiling, PerFormNeedsAFolder) {
     const Result r = RunShell(Batch(Quote(kDemo) + " " + Quote(kScratch / "x.pdf") + " --per-form --all"));
     EXPECT_EQ(r.status, 2);
