@@ -1,9 +1,11 @@
-// The rules of PDFs for filing that need no office program: the file names of a set saved one
-// file per form, the document's properties and their RTF, the outline of forms and sheets, and
+// The rules of PDFs for filing that need no office program: the file names and the page ranges
+// of a set saved one file per form, the document's properties and their RTF, the outline of forms and sheets, and
 // the incremental update that adds the outline to a PDF without touching its pages.
 #include "errors/report_error.h"
+#include "files/client_file.h"
 #include "output/pdf_export.h"
 #include "output/pdf_filing.h"
+#include "output/print_forms.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,54 @@ std::string SmallPdf(int pages, bool xrefStream = false) {
                "/DocChecksum /00>>\n";
     }
     return pdf + "startxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
+// The set one file per form: the whole printed once and each form on its own, each form's
+// pages within the whole, its own name, properties and outline.
+TEST(PrintFormsForFiling, GivesEachFormItsPagesOfTheWholeItsNameAndItsProperties) {
+    auto store = std::make_unique<TAnswer>();
+    Worksheets sheets;
+    ASSERT_TRUE(ReadClientFileAt(TLW_BIN_DIR "/demo.gd6", *store, sheets));
+    const fs::path scratch = fs::temp_directory_path() / ("tlw-filingset-" + std::to_string(::getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    MergeState state;
+    std::vector<PdfJob> jobs;
+    std::string error;
+    ASSERT_TRUE(PrintFormsForFiling(*store, sheets, state, InstalledPrintFolders(TLW_BIN_DIR "/"), {11, 12, 37},
+                                    "demo.gd6", PdfAuthor::Attorney, scratch.string(), "/filed", jobs, &error))
+        << error;
+    struct Expected {
+        std::string pdf;
+        int firstPage, pageCount;
+    };
+    const std::vector<Expected> expected = {{"/filed/2026 GA 0147 15.8 Guardian's Account.pdf", 1, 4},
+                                            {"/filed/2026 GA 0147 15.81 Bank Certificate.pdf", 5, 1},
+                                            {"/filed/2026 GA 0147 27.5 Annual Registration.pdf", 6, 2}};
+    ASSERT_EQ(jobs.size(), expected.size());
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(expected[i].pdf);
+        EXPECT_EQ(jobs[i].pdf, expected[i].pdf);
+        EXPECT_EQ(jobs[i].whole, (scratch / "forms.rtf").string());
+        EXPECT_EQ(jobs[i].firstPage, expected[i].firstPage);
+        EXPECT_EQ(jobs[i].pageCount, expected[i].pageCount);
+        EXPECT_TRUE(jobs[i].finish);
+        ASSERT_TRUE(jobs[i].properties);
+        EXPECT_EQ(jobs[i].properties->title.rfind("Eleanor Margaret Whitcombe: ", 0), 0u);
+        ASSERT_FALSE(jobs[i].outline.empty());
+        EXPECT_EQ(jobs[i].outline[0].title, jobs[i].properties->title.substr(28));
+        // The form's own document, for a conversion without the whole, names just this form.
+        const auto own = ReadWholeFile(jobs[i].document);
+        ASSERT_TRUE(own);
+        EXPECT_NE(own->find("{\\title " + jobs[i].properties->title + "}"), std::string::npos);
+    }
+    EXPECT_EQ(jobs[0].outline[0].children.size(), 4u);
+    // The whole names every form of the set.
+    const auto whole = ReadWholeFile((scratch / "forms.rtf").string());
+    ASSERT_TRUE(whole);
+    EXPECT_NE(whole->find("15.8 Guardian's Account; 15.81 Bank Certificate; 27.5 Annual Registration"),
+              std::string::npos);
+    fs::remove_all(scratch);
 }
 
 class FinishPdfTest : public ::testing::Test {

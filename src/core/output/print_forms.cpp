@@ -72,6 +72,7 @@ bool PrintFormsForFiling(TAnswer& store, const Worksheets& sheets, MergeState& s
         if (error) *error = path + ": " + why;
         return false;
     };
+    std::erase_if(printed, [](const PrintedForm& f) { return f.sheets <= 0; });  // as the forms' own documents
     std::vector<std::string> captions;
     for (const PrintedForm& f : printed) captions.push_back(f.caption);
     InsertRtfInfo(whole, PropertiesOfForms(store, captions, author));
