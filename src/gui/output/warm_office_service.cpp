@@ -69,8 +69,9 @@ std::function<bool(const std::string&, const std::string&, bool)> WarmConversion
     // A warm conversion takes about a second even for the longest job: one that takes half a
     // minute is stuck, and the one-shot run still has its own full time after it.
     limit = std::min<std::chrono::milliseconds>(limit, std::chrono::seconds(30));
+    // Once cancelled, the office is not started again for the documents still waiting.
     return [office, limit, cancel](const std::string& document, const std::string& pdf, bool pdfa) {
-        return office->Convert(document, pdf, pdfa, limit, nullptr, cancel);
+        return !(cancel && cancel->load()) && office->Convert(document, pdf, pdfa, limit, nullptr, cancel);
     };
 }
 
@@ -82,7 +83,7 @@ std::function<bool(const std::string&, const std::vector<PdfPages>&, bool)> Warm
     return [office, limit, cancel](const std::string& whole, const std::vector<PdfPages>& parts, bool pdfa) {
         std::vector<process::WarmOffice::PdfPart> asked;
         for (const PdfPages& p : parts) asked.push_back({p.pdf, p.firstPage, p.pageCount});
-        return office->ConvertParts(whole, asked, pdfa, limit, nullptr, cancel);
+        return !(cancel && cancel->load()) && office->ConvertParts(whole, asked, pdfa, limit, nullptr, cancel);
     };
 }
 
