@@ -279,8 +279,9 @@ void TfrmMain::FindWordClick() {
         QApplication::processEvents();
         settings_->Change([](Settings& s) { s.wordPathFound.clear(); }, false);
         QString found;
-        for (int i = 0; i < findWordFolders_.size() && found.isEmpty(); ++i) {
-            progress.pbrProgressBar->setValue(5 + 90 * i / std::max<int>(1, findWordFolders_.size()));
+        const int folders = static_cast<int>(findWordFolders_.size());
+        for (int i = 0; i < folders && found.isEmpty(); ++i) {
+            progress.pbrProgressBar->setValue(5 + 90 * i / std::max(1, folders));
             QApplication::processEvents();
             SearchForFile(findWordFolders_[i], "soffice", found);
         }
@@ -419,8 +420,8 @@ void TfrmMain::ApplyPageScale(QWidget* root) {
     const double s = page_.scale * desktop.geometry;
     const double fontScale = page_.scale * desktop.font;
     auto scaleRect = [s](const QRect& r) {
-        return QRect(std::lround(r.x() * s), std::lround(r.y() * s), std::max(1L, std::lround(r.width() * s)),
-                     std::max(1L, std::lround(r.height() * s)));
+        const auto scaled = [s](int v) { return static_cast<int>(std::lround(v * s)); };
+        return QRect(scaled(r.x()), scaled(r.y()), std::max(1, scaled(r.width())), std::max(1, scaled(r.height())));
     };
     for (QWidget* w : root->findChildren<QWidget*>()) {
         if (!w->property("tag").isValid() && !qobject_cast<QLabel*>(w) && !w->inherits("QGroupBox") &&

@@ -167,7 +167,7 @@ void PaperPane::ScrollTo(int page, const QString& text) {
         for (int i = 0; i < pages; ++i) {
             const int p = (page + i) % pages;
             const QString all = document->getAllText(p).text();
-            const int at = all.indexOf(wanted);
+            const int at = static_cast<int>(all.indexOf(wanted));
             if (at < 0) continue;
             const QPdfSelection found = document->getSelectionAtIndex(p, at, static_cast<int>(wanted.size()));
             const QRectF box = found.boundingRectangle();
