@@ -31,8 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"blanks", "   ", "Untitled"},
                       NameCase{"only dots", "..", "Untitled"},
                       NameCase{"only separators", "//", "--"}),
-    [](const ::testing::TestParamInfo<NameCase>& info) {
-        std::string name = info.param.label;
+    [](const ::testing::TestParamInfo<NameCase>& param) {
+        std::string name = param.param.label;
         for (char& c : name)
             if (c == ' ') c = '_';
         return name;

@@ -88,7 +88,9 @@ TEST_F(FileSafety, AReplacedFileKeepsItsModeAndOwner) {
     std::ofstream(p) << "old";
     ::chmod(p.c_str(), 0640);
     const bool root = ::geteuid() == 0;
-    if (root) ASSERT_EQ(::chown(p.c_str(), 4321, 4322), 0);
+    if (root) {
+        ASSERT_EQ(::chown(p.c_str(), 4321, 4322), 0);
+    }
     std::string error;
     ASSERT_TRUE(WriteFileAtomically(p.string(), "new", &error)) << error;
     EXPECT_EQ(Contents(p), "new");
@@ -186,7 +188,9 @@ TEST_P(RefusedInput, IsRefusedBeforeAnythingIsReadWithTheReasonNamed) {
     const std::string name = GetParam().name;
     const fs::path p = dir / "in.gd6";
     std::uint64_t limit = 1000;
-    if (name == "Fifo") ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+    if (name == "Fifo") {
+        ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+    }
     if (name == "Folder") fs::create_directory(p);
     if (name == "AboveTheLimit") std::ofstream(p) << std::string(1001, 'x');
     if (name == "NoPermission") {

@@ -202,7 +202,9 @@ TEST_P(AskedForCases, IsListedOnlyWhenTheFormPrintsItForThisClient) {
     const std::vector<Blank> blanks = Check(c, {k.row});
     const Blank* b = Find(blanks, k.where);
     EXPECT_EQ(b != nullptr, k.listed) << k.where.page << "." << k.where.copy << "." << k.where.field;
-    if (b && *k.label) EXPECT_EQ(b->label, k.label);
+    if (b && *k.label) {
+        EXPECT_EQ(b->label, k.label);
+    }
     // A table with no line filled is one problem, never one per line.
     EXPECT_LE(std::count_if(blanks.begin(), blanks.end(), [](const Blank& x) { return x.label == kNoLineFilled; }), 1);
 }

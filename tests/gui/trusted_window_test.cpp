@@ -91,9 +91,9 @@ private slots:
         Start();
         QPlainTextEdit* memo = nullptr;
         std::unique_ptr<TWorksheetWindow> sheet;
-        WorksheetGrid grid(where == int(WorksheetKind::Asset)     ? asset::kColumns
-                           : where == int(WorksheetKind::Expense) ? expense::kColumns
-                                                                   : timesheet::kColumns,
+        WorksheetGrid grid(where == int(WorksheetKind::Asset)     ? int(asset::kColumns)
+                           : where == int(WorksheetKind::Expense) ? int(expense::kColumns)
+                                                                   : int(timesheet::kColumns),
                            1);
         if (where < 0) {
             memo = Field<QPlainTextEdit>("memNotes");

@@ -76,7 +76,9 @@ private slots:
         QFETCH(QString, field);
         QFETCH(int, column);
         const auto k = static_cast<WorksheetKind>(kind);
-        const int columns = k == WorksheetKind::Asset ? asset::kColumns : k == WorksheetKind::Expense ? expense::kColumns : timesheet::kColumns;
+        const int columns = k == WorksheetKind::Asset     ? int(asset::kColumns)
+                            : k == WorksheetKind::Expense ? int(expense::kColumns)
+                                                          : int(timesheet::kColumns);
         WorksheetGrid hidden(columns, 1);
         TWorksheetWindow w(k, hidden, 0, *prompts, [] {}, nullptr);
         w.show();

@@ -71,7 +71,9 @@ TEST(OfxStatements, EveryVersionGivesItsTransactionsBalanceAndAccount) {
         SCOPED_TRACE(f.name);
         const Statement st = Read(f.name);
         ASSERT_FALSE(st.transactions.empty());
-        if (f.count) EXPECT_EQ(st.transactions.size(), f.count);
+        if (f.count) {
+            EXPECT_EQ(st.transactions.size(), f.count);
+        }
         for (const auto& t : st.transactions) {
             EXPECT_EQ(t.account, "0004471");
             EXPECT_FALSE(t.fitid.empty());
@@ -79,7 +81,9 @@ TEST(OfxStatements, EveryVersionGivesItsTransactionsBalanceAndAccount) {
         }
         ASSERT_EQ(st.balances.size(), 1u);
         EXPECT_EQ(st.balances[0].account, "0004471");
-        if (f.closing) EXPECT_EQ(st.balances[0].cents, f.closing);
+        if (f.closing) {
+            EXPECT_EQ(st.balances[0].cents, f.closing);
+        }
         year += Sum(st);
     }
     // The year's movement: the opening balance 86,512.40 comes to 57,499.37.
