@@ -25,26 +25,43 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan-suppressions.txt:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"
 export TMPDIR="${TMPDIR:-/tmp}"
-status=0
-passed=0
-failed=0
-for target in "${TARGETS[@]}"; do
-  corpus="$BUILD/corpus/$target"
-  findings="$BUILD/findings/$target"
-  log="$BUILD/fuzz-$target.log"
+# One target: its verdict in $BUILD/fuzz-<target>.verdict ("ok RUNS" or "fault").
+fuzz_one() {
+  local target=$1 corpus="$BUILD/corpus/$1" findings="$BUILD/findings/$1" log="$BUILD/fuzz-$1.log"
   mkdir -p "$corpus" "$findings"
   # A long input is allowed where the seeds hold a whole client file.
-  maxlen=4096
+  local maxlen=4096
   if [ "$target" = client_file ]; then maxlen=65536; fi
   if "$BUILD/fuzz/fuzz_$target" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2560 \
       -max_len="$maxlen" -print_final_stats=1 -artifact_prefix="$findings/" \
       "$corpus" "$ROOT/fuzz/corpus/$target" >"$log" 2>&1; then
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-    echo "fuzz_$target: ${SECONDS_EACH}s, $runs runs, nothing found"
+    echo "ok $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")" \
+      >"$BUILD/fuzz-$target.verdict"
+  else
+    echo fault >"$BUILD/fuzz-$target.verdict"
+  fi
+}
+
+# As many targets at once as there are processors: each still has its full time.
+jobs_at_once=$(nproc 2>/dev/null || echo 1)
+for target in "${TARGETS[@]}"; do
+  rm -f "$BUILD/fuzz-$target.verdict"
+  while (($(jobs -rp | wc -l) >= jobs_at_once)); do wait -n || true; done
+  fuzz_one "$target" &
+done
+wait
+
+status=0
+passed=0
+failed=0
+for target in "${TARGETS[@]}"; do
+  verdict=$(cat "$BUILD/fuzz-$target.verdict" 2>/dev/null || echo fault)
+  if [ "${verdict%% *}" = ok ]; then
+    echo "fuzz_$target: ${SECONDS_EACH}s, ${verdict#ok } runs, nothing found"
     passed=$((passed + 1))
   else
-    echo "fuzz_$target: FOUND A FAULT; input in $findings, log in $log" >&2
-    grep -E 'ERROR|runtime error|property failed|SUMMARY' "$log" | head -n 5 >&2 || true
+    echo "fuzz_$target: FOUND A FAULT; input in $BUILD/findings/$target, log in $BUILD/fuzz-$target.log" >&2
+    grep -E 'ERROR|runtime error|property failed|SUMMARY' "$BUILD/fuzz-$target.log" | head -n 5 >&2 || true
     status=1
     failed=$((failed + 1))
   fi
