@@ -39,6 +39,9 @@ PACKAGES=(
   # the checker of the warm office's converter (a Python program)
   pyflakes3
 )
+# TLW_LOOK_TOOLS=1: also the tools for looking at the program as a user sees it (screenshots
+# of a window with xwd and convert, PDFs in a viewer with an outline panel); no test needs them.
+if [ "${TLW_LOOK_TOOLS:-0}" = 1 ]; then PACKAGES+=(x11-apps imagemagick mupdf); fi
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

@@ -1,6 +1,6 @@
 # The warm office's converter: starts the office on a pipe of its own, connects, answers
 # "ready", then one line per request: "convert PDFA DOCUMENT<TAB>PDF" -> "ok" or "fail REASON",
-# or "parts PDFA DOCUMENT<TAB>PDF<TAB>PAGES[<TAB>PDF<TAB>PAGES...]" (PAGES as "3-5"): the document
+# or "ranges PDFA DOCUMENT<TAB>PDF<TAB>PAGES[<TAB>PDF<TAB>PAGES...]" (PAGES as "3-5"): the document
 # read once and each page range written as a PDF of its own (a set saved one file per form) ->
 # "ok" or "fail REASON".
 # It ends the office and removes the profile when its input closes (the program that started
@@ -118,11 +118,11 @@ def request(line):
         pdfa, paths = line[8:].split(" ", 1)
         src, dst = paths.split("\t", 1)
         return pdfa, src, [(dst, None)]
-    if line.startswith("parts "):
-        pdfa, paths = line[6:].split(" ", 1)
+    if line.startswith("ranges "):
+        pdfa, paths = line[7:].split(" ", 1)
         fields = paths.split("\t")
         if len(fields) < 3 or len(fields) % 2 == 0:
-            raise ValueError("a parts request names a document and pairs of a PDF and its pages")
+            raise ValueError("a ranges request names a document and pairs of a PDF and its pages")
         pairs = [(fields[k], fields[k + 1]) for k in range(1, len(fields), 2)]
         for _, pages in pairs:
             first, _, last = pages.partition("-")

@@ -256,7 +256,7 @@ bool WarmOffice::ConvertParts(const std::string& document, const std::vector<Pdf
     };
     if (parts.empty()) return Why("no pages asked for");
     if (document.find_first_of("\t\n") != std::string::npos) return Why("a file name the converter cannot be given");
-    std::string request = "parts " + std::string(pdfa ? "1 " : "0 ") + fs::absolute(document).string();
+    std::string request = "ranges " + std::string(pdfa ? "1 " : "0 ") + fs::absolute(document).string();
     for (const PdfPart& part : parts) {
         if (part.pdf.find_first_of("\t\n") != std::string::npos) return Why("a file name the converter cannot be given");
         if (part.firstPage < 1 || part.pageCount < 1) return Why("a part without pages");

@@ -64,8 +64,8 @@ class Converter:
         self.proc.stdin.flush()
         return self.line()
 
-    def parts(self, document, pairs):
-        self.send("parts 0 %s\t%s\n" % (document, "\t".join("%s\t%s" % pair for pair in pairs)))
+    def ranges(self, document, pairs):
+        self.send("ranges 0 %s\t%s\n" % (document, "\t".join("%s\t%s" % pair for pair in pairs)))
         return self.line()
 
     def send(self, text):
@@ -133,14 +133,14 @@ class OfficeConverterTest(unittest.TestCase):
         with open(three, "w", encoding="ascii") as f:
             f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Inventory\\page Account sheet 1\\page"
                     " Account sheet 2\\par}")
-        said = self.converter.parts(three, [(self.pdf("inventory.pdf"), "1-1"), (self.pdf("account.pdf"), "2-3")])
+        said = self.converter.ranges(three, [(self.pdf("inventory.pdf"), "1-1"), (self.pdf("account.pdf"), "2-3")])
         self.assertEqual(said, "ok")
         self.assertEqual(self.pages(self.pdf("inventory.pdf")), 1)
         self.assertEqual(self.pages(self.pdf("account.pdf")), 2)
 
-    def test_a_parts_request_without_a_range_fails_and_the_next_one_converts(self):
+    def test_a_ranges_request_without_a_range_fails_and_the_next_one_converts(self):
         for fields in ([self.pdf("x.pdf"), "2-1"], [self.pdf("x.pdf"), "one"], [self.pdf("x.pdf")]):
-            self.converter.send("parts 0 %s\t%s\n" % (self.rtf, "\t".join(fields)))
+            self.converter.send("ranges 0 %s\t%s\n" % (self.rtf, "\t".join(fields)))
             said = self.converter.answer()
             self.assertTrue(said.startswith("fail "), said)
         self.assertFalse(os.path.exists(self.pdf("x.pdf")))
